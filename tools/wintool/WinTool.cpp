@@ -1,0 +1,133 @@
+// wintool: drives another program's top-level window from outside.
+//   wintool wait-tree TITLE [TIMEOUT_MS]  waits until a window whose title starts with TITLE shows a
+//                                         tree view with items and has nothing left to paint
+//   wintool close TITLE [TIMEOUT_MS]      posts WM_CLOSE to that window and waits for its process;
+//                                         exits with the process's exit code
+// Results are printed on stdout and, when SYLVANET_WINTOOL_OUT names a file, written there too.
+#include <windows.h>
+#include <commctrl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct FindTitle {
+    const char* prefix;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTitle(HWND hwnd, LPARAM lParam)
+{
+    auto* find = reinterpret_cast<FindTitle*>(lParam);
+    char title[512] = "";
+    GetWindowTextA(hwnd, title, sizeof(title));
+    if (IsWindowVisible(hwnd) && std::strncmp(title, find->prefix, std::strlen(find->prefix)) == 0) {
+        find->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindTopLevel(const char* prefix)
+{
+    FindTitle find = {prefix, nullptr};
+    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+struct FindTree {
+    HWND tree;
+};
+
+BOOL CALLBACK MatchTree(HWND hwnd, LPARAM lParam)
+{
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    if (std::strcmp(cls, WC_TREEVIEWA) == 0 && IsWindowVisible(hwnd) &&
+        SendMessageA(hwnd, TVM_GETCOUNT, 0, 0) > 0) {
+        reinterpret_cast<FindTree*>(lParam)->tree = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void Report(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    if (const char* out = std::getenv("SYLVANET_WINTOOL_OUT")) {
+        if (FILE* f = std::fopen(out, "w")) {
+            std::fprintf(f, "%s\n", line.c_str());
+            std::fclose(f);
+        }
+    }
+}
+
+int WaitTree(const char* title, DWORD timeout)
+{
+    DWORD start = GetTickCount();
+    int quiet = 0;
+    while (GetTickCount() - start < timeout) {
+        HWND top = FindTopLevel(title);
+        FindTree find = {nullptr};
+        if (top)
+            EnumChildWindows(top, MatchTree, reinterpret_cast<LPARAM>(&find));
+        // Painted: the tree has items and neither it nor its frame has an update region, twice in a row.
+        if (find.tree && !GetUpdateRect(find.tree, nullptr, FALSE) && !GetUpdateRect(top, nullptr, FALSE))
+            ++quiet;
+        else
+            quiet = 0;
+        if (quiet >= 3) {
+            Report("ready");
+            return 0;
+        }
+        Sleep(200);
+    }
+    Report("timeout");
+    return 1;
+}
+
+int Close(const char* title, DWORD timeout)
+{
+    HWND top = FindTopLevel(title);
+    if (!top) {
+        Report("no-window");
+        return 1;
+    }
+    DWORD pid = 0;
+    GetWindowThreadProcessId(top, &pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    PostMessageA(top, WM_CLOSE, 0, 0);
+    if (!process) {
+        Report("closed");
+        return 0;
+    }
+    DWORD code = 1;
+    if (WaitForSingleObject(process, timeout) != WAIT_OBJECT_0) {
+        Report("still-running");
+    } else {
+        GetExitCodeProcess(process, &code);
+        Report("exit " + std::to_string(code));
+    }
+    CloseHandle(process);
+    return static_cast<int>(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS]\n");
+        return 2;
+    }
+    DWORD timeout = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 60000;
+    if (std::strcmp(argv[1], "wait-tree") == 0)
+        return WaitTree(argv[2], timeout);
+    if (std::strcmp(argv[1], "close") == 0)
+        return Close(argv[2], timeout);
+    std::fprintf(stderr, "wintool: unknown command %s\n", argv[1]);
+    return 2;
+}
