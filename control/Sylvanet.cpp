@@ -1,0 +1,250 @@
+// CSylvanet as an object: defaults, creation on top of the shell control's
+// window, teardown on WM_DESTROY, and the operations on a created control.
+#include "Sylvanet.h"
+#include "SylvanetModule.h"
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <new>
+
+namespace {
+LONG g_nObjects = 0;
+}
+
+LONG SylvanetObjectCount()
+{
+    return g_nObjects;
+}
+
+void SylvanetObjectCreated()
+{
+    InterlockedIncrement(&g_nObjects);
+}
+
+void SylvanetObjectDestroyed()
+{
+    InterlockedDecrement(&g_nObjects);
+}
+
+IMPLEMENT_DYNAMIC(CSylvanet, CWnd)
+
+BEGIN_MESSAGE_MAP(CSylvanet, CWnd)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CSylvanet::CSylvanet()
+    : m_pEvents(nullptr),
+      m_dwAdviseCookie(0),
+      m_clrCompressed(RGB(0, 0, 255)),
+      m_bShowCompressedInColor(false),
+      m_clrEncrypted(RGB(98, 146, 13)),
+      m_bShowEncryptedInColor(false),
+      m_dwDriveTypesToHide(0),
+      m_dwFileAttributesToHide(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY |
+                               FILE_ATTRIBUTE_OFFLINE),
+      m_dwFolderAttributesToHide(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY |
+                                 FILE_ATTRIBUTE_OFFLINE),
+      m_bAllowDragDrop(false),
+      m_pTreeView(nullptr)
+{
+    m_FilenameMasks.push_back(CString("*.*"));
+}
+
+// The mask list and m_pTree go with the members; the inner tree view belongs
+// to the shell control, so its wrapper lets go of it without destroying it.
+CSylvanet::~CSylvanet()
+{
+    DetachTreeView();
+}
+
+BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags, NSTCSTYLE2 nsctsFlags2)
+{
+    if (!m_bAllowDragDrop)
+        nsctsFlags |= NSTCS_DISABLEDRAGDROP;
+
+    HRESULT hr = CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+                                  IID_INameSpaceTreeControl2, reinterpret_cast<void**>(&m_pTree));
+    if (FAILED(hr)) {
+        SetLastError(hr);
+        return FALSE;
+    }
+
+    RECT rc;
+    CopyRect(&rc, &rect);
+    hr = m_pTree->Initialize(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, &rc, nsctsFlags);
+    if (SUCCEEDED(hr) && nsctsFlags2 != 0)
+        hr = m_pTree->SetControlStyle2(nsctsFlags2, nsctsFlags2);
+    HWND hWnd = nullptr;
+    if (SUCCEEDED(hr))
+        hr = IUnknown_GetWindow(m_pTree, &hWnd);
+    if (FAILED(hr)) {
+        m_pTree.Release();
+        SetLastError(hr);
+        return FALSE;
+    }
+    if (!SubclassWindow(hWnd)) {
+        m_pTree.Release();
+        return FALSE;
+    }
+
+    m_pEvents = new (std::nothrow) CNameSpaceTreeControlEvents(this);
+    if (!m_pEvents) {
+        m_pTree.Release();
+        SetLastError(ERROR_OUTOFMEMORY);
+        return FALSE;
+    }
+    hr = m_pTree->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(m_pEvents), &m_dwAdviseCookie);
+    if (SUCCEEDED(hr))
+        hr = IUnknown_SetSite(m_pTree, static_cast<IServiceProvider*>(m_pEvents));
+    if (SUCCEEDED(hr) && !m_bAllowDragDrop && m_pTreeView)
+        hr = RevokeDragDrop(m_pTreeView->GetSafeHwnd());
+    if (FAILED(hr)) {
+        // The shell control is let go without an unadvise, so no advise is left to undo.
+        m_pTree.Release();
+        m_dwAdviseCookie = 0;
+        DetachEvents();
+        SetLastError(hr);
+        return FALSE;
+    }
+
+    DetachTreeView();
+    HWND hWndTreeView = ::FindWindowExA(m_hWnd, nullptr, "SysTreeView32", nullptr);
+    if (hWndTreeView && m_wndTreeView.Attach(hWndTreeView))
+        m_pTreeView = &m_wndTreeView;
+    return TRUE;
+}
+
+void CSylvanet::OnDestroy()
+{
+    if (m_pTree) {
+        if (m_dwAdviseCookie != 0) {
+            m_pTree->TreeUnadvise(m_dwAdviseCookie);
+            m_dwAdviseCookie = 0;
+        }
+        IUnknown_SetSite(m_pTree, nullptr);
+        m_pTree.Release();
+    }
+    DetachEvents();
+    DetachTreeView();
+}
+
+void CSylvanet::DetachEvents()
+{
+    if (!m_pEvents)
+        return;
+    m_pEvents->m_pOwner = nullptr;
+    m_pEvents->Release();
+    m_pEvents = nullptr;
+}
+
+void CSylvanet::DetachTreeView()
+{
+    if (m_wndTreeView.GetSafeHwnd())
+        m_wndTreeView.Detach();
+    m_pTreeView = nullptr;
+}
+
+HRESULT CSylvanet::GetSelectedItems(IShellItemArray** ppItems)
+{
+    return m_pTree->GetSelectedItems(ppItems);
+}
+
+HRESULT CSylvanet::GetSelectedItem(IShellItem** ppItem)
+{
+    CComPtr<IShellItemArray> pItems;
+    HRESULT hr = GetSelectedItems(&pItems);
+    if (FAILED(hr))
+        return hr;
+    if (!pItems)
+        return E_FAIL;
+    return pItems->GetItemAt(0, ppItem);
+}
+
+HRESULT CSylvanet::SelectItem(IShellItem* pItem, bool bExpand)
+{
+    HRESULT hr = m_pTree->SetItemState(pItem, NSTCIS_SELECTED, NSTCIS_SELECTED);
+    if (FAILED(hr))
+        return hr;
+    if (bExpand)
+        return m_pTree->SetItemState(pItem, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    return S_OK;
+}
+
+HRESULT CSylvanet::SetSelectedPath(LPCWSTR pszPath, bool bExpand)
+{
+    CComPtr<IShellItem> pItem;
+    HRESULT hr = SHCreateItemFromParsingName(pszPath, nullptr, IID_IShellItem, reinterpret_cast<void**>(&pItem));
+    if (FAILED(hr))
+        return hr;
+    return SelectItem(pItem, bExpand);
+}
+
+HRESULT CSylvanet::UpOneLevel()
+{
+    CComPtr<IShellItem> pItem;
+    HRESULT hr = GetSelectedItem(&pItem);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IShellItem> pParent;
+    hr = m_pTree->GetNextItem(pItem, NSTCGNI_PARENT, &pParent);
+    if (FAILED(hr))
+        return hr;
+    // A top item may be answered with success and no parent: there is nothing to select.
+    if (!pParent)
+        return E_FAIL;
+    return SelectItem(pParent, false);
+}
+
+HRESULT CSylvanet::OpenItem(IShellItem* pItem)
+{
+    CWnd* pParent = GetSafeHwnd() ? GetParent() : nullptr;
+    if (!pParent)
+        return E_FAIL;
+    if (!pItem)
+        return E_INVALIDARG;
+    PIDLIST_ABSOLUTE pidl = nullptr;
+    HRESULT hr = SHGetIDListFromObject(pItem, &pidl);
+    if (FAILED(hr))
+        return hr;
+
+    SHELLEXECUTEINFOA sei = {};
+    sei.cbSize = sizeof(sei);
+    sei.fMask = SEE_MASK_INVOKEIDLIST;
+    sei.hwnd = pParent->GetSafeHwnd();
+    sei.lpIDList = pidl;
+    sei.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&sei)) {
+        ILFree(pidl);
+        return S_OK;
+    }
+    DWORD dwError = GetLastError();
+    ILFree(pidl);
+    return static_cast<HRESULT>(0x80070000 | dwError);
+}
+
+void CSylvanet::SetCompressedColor(COLORREF clr)
+{
+    m_clrCompressed = clr;
+    if (GetSafeHwnd())
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CSylvanet::SetEncryptedColor(COLORREF clr)
+{
+    m_clrEncrypted = clr;
+    if (GetSafeHwnd())
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CSylvanet::SetShowCompressedInColor(bool bShow)
+{
+    m_bShowCompressedInColor = bShow;
+    if (GetSafeHwnd())
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CSylvanet::SetShowEncryptedInColor(bool bShow)
+{
+    m_bShowEncryptedInColor = bShow;
+    if (GetSafeHwnd())
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}

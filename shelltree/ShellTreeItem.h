@@ -1,0 +1,116 @@
+// Shell items of our tree control: each carries its parent folder and its own ID list, so
+// its names and attributes come from the parent folder; plus the item array and its enumerator.
+#pragma once
+#include "ComRef.h"
+#include <shobjidl.h>
+#include <vector>
+
+namespace shelltree {
+
+// A shell item known through its parent folder. It answers every IShellItem call from that
+// folder and hands out its ID list through IPersistIDList and IParentAndItem.
+class Item final : public IShellItem, public IPersistIDList, public IParentAndItem {
+public:
+    // Takes over `absolute`; `parent` is the folder that holds its last ID (the desktop folder
+    // itself for the empty list). `attributes` are already known for the bits of `known`.
+    static HRESULT create(IShellFolder* parent, IdList absolute, SFGAOF attributes, SFGAOF known,
+                          Item** out) noexcept;
+    // Binds the parent folder of any absolute ID list.
+    static HRESULT createFromIdList(PCIDLIST_ABSOLUTE absolute, Item** out) noexcept;
+
+    PCIDLIST_ABSOLUTE idList() const noexcept { return absolute.get(); }
+    PCUITEMID_CHILD childId() const noexcept { return child; }
+    IShellFolder* parentFolder() const noexcept { return parent.get(); }
+    // The folder this item stands for, for enumerating it.
+    HRESULT bindFolder(IShellFolder** folder) noexcept;
+    // Attributes of `mask`, from what enumeration already learnt where it can.
+    SFGAOF attributesOf(SFGAOF mask) noexcept;
+
+    // IUnknown
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    IFACEMETHODIMP_(ULONG) AddRef() override;
+    IFACEMETHODIMP_(ULONG) Release() override;
+    // IShellItem
+    IFACEMETHODIMP BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, void** ppv) override;
+    IFACEMETHODIMP GetParent(IShellItem** ppsi) override;
+    IFACEMETHODIMP GetDisplayName(SIGDN sigdnName, LPWSTR* ppszName) override;
+    IFACEMETHODIMP GetAttributes(SFGAOF sfgaoMask, SFGAOF* psfgaoAttribs) override;
+    IFACEMETHODIMP Compare(IShellItem* psi, SICHINTF hint, int* piOrder) override;
+    // IPersist, IPersistIDList
+    IFACEMETHODIMP GetClassID(CLSID* pclsid) override;
+    IFACEMETHODIMP SetIDList(PCIDLIST_ABSOLUTE pidl) override;
+    IFACEMETHODIMP GetIDList(PIDLIST_ABSOLUTE* ppidl) override;
+    // IParentAndItem
+    IFACEMETHODIMP SetParentAndItem(PCIDLIST_ABSOLUTE pidlParent, IShellFolder* psf,
+                                    PCUITEMID_CHILD pidlChild) override;
+    IFACEMETHODIMP GetParentAndItem(PIDLIST_ABSOLUTE* ppidlParent, IShellFolder** ppsf,
+                                    PITEMID_CHILD* ppidlChild) override;
+
+private:
+    Item() noexcept;
+    ~Item();
+    void assign(IShellFolder* folder, IdList list, SFGAOF attributes, SFGAOF known) noexcept;
+
+    LONG refCount = 1;
+    ComRef<IShellFolder> parent;
+    IdList absolute;
+    PCUITEMID_CHILD child = nullptr;
+    SFGAOF knownAttributes = 0;
+    SFGAOF knownMask = 0;
+};
+
+// The absolute ID list of any shell object (ours or the system's); null when it has none.
+IdList idListOf(IUnknown* object) noexcept;
+// Whether two absolute ID lists name the same item.
+bool sameIdList(PCIDLIST_ABSOLUTE a, PCIDLIST_ABSOLUTE b) noexcept;
+
+// A fixed list of shell items.
+class ItemArray final : public IShellItemArray {
+public:
+    static HRESULT create(std::vector<ComRef<IShellItem>> items, IShellItemArray** out) noexcept;
+
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    IFACEMETHODIMP_(ULONG) AddRef() override;
+    IFACEMETHODIMP_(ULONG) Release() override;
+    IFACEMETHODIMP BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, void** ppvOut) override;
+    IFACEMETHODIMP GetPropertyStore(GETPROPERTYSTOREFLAGS flags, REFIID riid, void** ppv) override;
+    IFACEMETHODIMP GetPropertyDescriptionList(REFPROPERTYKEY keyType, REFIID riid, void** ppv) override;
+    IFACEMETHODIMP GetAttributes(SIATTRIBFLAGS dwAttribFlags, SFGAOF sfgaoMask,
+                                 SFGAOF* psfgaoAttribs) override;
+    IFACEMETHODIMP GetCount(DWORD* pdwNumItems) override;
+    IFACEMETHODIMP GetItemAt(DWORD dwIndex, IShellItem** ppsi) override;
+    IFACEMETHODIMP EnumItems(IEnumShellItems** ppenumShellItems) override;
+
+    const std::vector<ComRef<IShellItem>>& list() const noexcept { return items; }
+
+private:
+    explicit ItemArray(std::vector<ComRef<IShellItem>> list) noexcept;
+    ~ItemArray();
+
+    LONG refCount = 1;
+    std::vector<ComRef<IShellItem>> items;
+};
+
+// Walks an ItemArray; holds the array alive.
+class ItemEnumerator final : public IEnumShellItems {
+public:
+    static HRESULT create(ItemArray* array, ULONG position, IEnumShellItems** out) noexcept;
+
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    IFACEMETHODIMP_(ULONG) AddRef() override;
+    IFACEMETHODIMP_(ULONG) Release() override;
+    IFACEMETHODIMP Next(ULONG celt, IShellItem** rgelt, ULONG* pceltFetched) override;
+    IFACEMETHODIMP Skip(ULONG celt) override;
+    IFACEMETHODIMP Reset() override;
+    IFACEMETHODIMP Clone(IEnumShellItems** ppenum) override;
+
+private:
+    ItemEnumerator(ItemArray* list, ULONG start) noexcept;
+    ~ItemEnumerator();
+
+    LONG refCount = 1;
+    ComRef<ItemArray> array;
+    ULONG position;
+};
+
+} // namespace shelltree

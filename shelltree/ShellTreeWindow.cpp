@@ -1,0 +1,528 @@
+// The namespace tree control's windows: the host window, the tree view inside it, the
+// styles they show, and the tree view's notifications turned into calls on the sink.
+#include "ShellTreeControl.h"
+#include <shlwapi.h>
+#include <windowsx.h>
+#include <new>
+
+namespace shelltree {
+namespace {
+
+const wchar_t hostClassName[] = L"SylvanetShellTreeHost";
+constexpr UINT firstMenuCommand = 1;
+constexpr UINT lastMenuCommand = 0x7FFF;
+
+HINSTANCE moduleInstance() noexcept
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&moduleInstance), &module);
+    return module;
+}
+
+bool registerHostClass(HINSTANCE instance) noexcept
+{
+    WNDCLASSEXW existing = {sizeof(existing)};
+    if (GetClassInfoExW(instance, hostClassName, &existing))
+        return true;
+    WNDCLASSEXW wc = {sizeof(wc)};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = hostClassName;
+    return RegisterClassExW(&wc) != 0;
+}
+
+// Tree-view styles that follow a control style, and whether they follow it inverted.
+struct StyleLink {
+    NSTCSTYLE control;
+    DWORD window;
+    bool inverted;
+};
+const StyleLink windowStyles[] = {
+    {NSTCS_HASEXPANDOS, TVS_HASBUTTONS, false},
+    {NSTCS_HASLINES, TVS_HASLINES, false},
+    {NSTCS_SINGLECLICKEXPAND, TVS_SINGLEEXPAND, false},
+    {NSTCS_FULLROWSELECT, TVS_FULLROWSELECT, false},
+    {NSTCS_HORIZONTALSCROLL, TVS_NOHSCROLL, true},
+    {NSTCS_ROOTHASEXPANDO, TVS_LINESATROOT, false},
+    {NSTCS_SHOWSELECTIONALWAYS, TVS_SHOWSELALWAYS, false},
+    {NSTCS_NOINFOTIP, TVS_INFOTIP, true},
+    {NSTCS_EVENHEIGHT, TVS_NONEVENHEIGHT, true},
+    {NSTCS_DISABLEDRAGDROP, TVS_DISABLEDRAGDROP, false},
+    {NSTCS_BORDER, WS_BORDER, false},
+    {NSTCS_NOEDITLABELS, TVS_EDITLABELS, true},
+    {NSTCS_TABSTOP, WS_TABSTOP, false},
+};
+const StyleLink extendedStyles[] = {
+    {NSTCS_RICHTOOLTIP, TVS_EX_RICHTOOLTIP, false},
+    {NSTCS_AUTOHSCROLL, TVS_EX_AUTOHSCROLL, false},
+    {NSTCS_FADEINOUTEXPANDOS, TVS_EX_FADEINOUTEXPANDOS, false},
+    {NSTCS_PARTIALCHECKBOXES, TVS_EX_PARTIALCHECKBOXES, false},
+    {NSTCS_EXCLUSIONCHECKBOXES, TVS_EX_EXCLUSIONCHECKBOXES, false},
+    {NSTCS_DIMMEDCHECKBOXES, TVS_EX_DIMMEDCHECKBOXES, false},
+    {NSTCS_NOINDENTCHECKS, TVS_EX_NOINDENTSTATE, false},
+};
+constexpr NSTCSTYLE anyCheckBoxes =
+    NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES | NSTCS_DIMMEDCHECKBOXES;
+
+template <size_t N>
+void styleBits(const StyleLink (&links)[N], NSTCSTYLE style, DWORD& managed, DWORD& wanted) noexcept
+{
+    for (const StyleLink& link : links) {
+        managed |= link.window;
+        if (((style & link.control) != 0) != link.inverted)
+            wanted |= link.window;
+    }
+}
+
+} // namespace
+
+// ---- Creation ------------------------------------------------------------------------------
+
+IFACEMETHODIMP Control::Initialize(HWND hwndParent, RECT* prc, NSTCSTYLE nsctsFlags)
+{
+    if (host)
+        return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
+    if (!hwndParent || !IsWindow(hwndParent))
+        return E_INVALIDARG;
+    const HINSTANCE instance = moduleInstance();
+    if (!registerHostClass(instance))
+        return HRESULT_FROM_WIN32(GetLastError());
+    RECT rect = prc ? *prc : RECT{};
+    HWND window = CreateWindowExW(0, hostClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                                  hwndParent, nullptr, instance, nullptr);
+    if (!window)
+        return HRESULT_FROM_WIN32(GetLastError());
+    host = window;
+    SetWindowLongPtrW(host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostProc));
+    HWND treeWindow = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 0,
+                                      rect.right - rect.left, rect.bottom - rect.top, window,
+                                      reinterpret_cast<HMENU>(1), instance, nullptr);
+    if (!treeWindow) {
+        const DWORD error = GetLastError();
+        DestroyWindow(window);
+        return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+    }
+    tree = treeWindow;
+    SetWindowSubclass(tree, treeProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    SendMessageW(tree, CCM_SETVERSION, 6, 0);
+    if (Shell_GetImageLists(nullptr, &images))
+        TreeView_SetImageList(tree, images, TVSIL_NORMAL);
+    style = nsctsFlags;
+    applyStyles();
+    return S_OK;
+}
+
+void Control::applyStyles() noexcept
+{
+    if (!tree)
+        return;
+    DWORD managed = TVS_CHECKBOXES, wanted = (style & anyCheckBoxes) ? TVS_CHECKBOXES : 0;
+    styleBits(windowStyles, style, managed, wanted);
+    DWORD exManaged = 0, exWanted = 0;
+    styleBits(extendedStyles, style, exManaged, exWanted);
+
+    const LONG_PTR before = GetWindowLongPtrW(tree, GWL_STYLE);
+    const LONG_PTR after = (before & ~static_cast<LONG_PTR>(managed)) | wanted;
+    if (after != before) {
+        SetWindowLongPtrW(tree, GWL_STYLE, after);
+        if ((after ^ before) & TVS_CHECKBOXES && (after & TVS_CHECKBOXES)) {
+            std::vector<Node*> pending;
+            try {
+                for (auto& root : roots)
+                    pending.push_back(root->node.get());
+                while (!pending.empty()) {
+                    Node* node = pending.back();
+                    pending.pop_back();
+                    if (node->handle)
+                        TreeView_SetItemState(tree, node->handle, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
+                    for (auto& child : node->children)
+                        pending.push_back(child.get());
+                }
+            } catch (const std::bad_alloc&) {
+                // Items not reached keep no check box until their state is set.
+            }
+        }
+    }
+    SendMessageW(tree, TVM_SETEXTENDEDSTYLE, exManaged | TVS_EX_DOUBLEBUFFER, exWanted | TVS_EX_DOUBLEBUFFER);
+    SetWindowPos(tree, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(tree, nullptr, TRUE);
+}
+
+// ---- Window procedures ---------------------------------------------------------------------
+
+LRESULT CALLBACK Control::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!control)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    ComRef<Control> keepAlive(control);
+    Busy busy(*control);
+    try {
+        return control->onHostMessage(hwnd, msg, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_NOTIFYFORMAT:
+        return NFR_UNICODE;
+    case WM_SIZE:
+        if (tree)
+            MoveWindow(tree, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+    case WM_SETFOCUS:
+        if (tree)
+            SetFocus(tree);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && tree && header->hwndFrom == tree)
+            return onNotify(header);
+        break;
+    }
+    case WM_CONTEXTMENU: {
+        if (!tree)
+            break;
+        POINT screen = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        Node* node = nullptr;
+        if (lParam == -1) {
+            node = nodeOf(TreeView_GetSelection(tree));
+            RECT rect = {};
+            if (node && TreeView_GetItemRect(tree, node->handle, &rect, TRUE)) {
+                screen = {rect.left, rect.bottom};
+                ClientToScreen(tree, &screen);
+            }
+        } else {
+            TVHITTESTINFO hit = {};
+            hit.pt = screen;
+            ScreenToClient(tree, &hit.pt);
+            node = nodeOf(TreeView_HitTest(tree, &hit));
+        }
+        if (node)
+            showContextMenu(node, screen);
+        return 0;
+    }
+    case WM_NCDESTROY:
+        // The wrapper that subclasses us may keep WM_DESTROY; this one always comes.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        releaseEverything();
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    if (msg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hwnd, treeProc, 0);
+        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    }
+    auto* control = reinterpret_cast<Control*>(data);
+    ComRef<Control> keepAlive(control);
+    Busy busy(*control);
+    bool handled = false;
+    LRESULT result = 0;
+    try {
+        result = control->onTreeMessage(hwnd, msg, wParam, lParam, handled);
+    } catch (...) {
+        handled = false;
+    }
+    return handled ? result : DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT Control::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        // A failure answer from the sink keeps the key from the tree view.
+        if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam)))
+            handled = true;
+        return 0;
+    case WM_MBUTTONUP: {
+        TVHITTESTINFO hit = {};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        Node* node = nodeOf(TreeView_HitTest(hwnd, &hit));
+        if (events && node)
+            handled = events->OnItemClick(node->item.get(), hit.flags & NSTCEHT_ONITEM, NSTCECT_MBUTTON) == S_OK;
+        return 0;
+    }
+    }
+    return 0;
+}
+
+// ---- Notifications -------------------------------------------------------------------------
+
+void Control::onClick(UINT code, NSTCECLICKTYPE type, bool& handled)
+{
+    const DWORD position = GetMessagePos();
+    TVHITTESTINFO hit = {};
+    hit.pt = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ScreenToClient(tree, &hit.pt);
+    Node* node = nodeOf(TreeView_HitTest(tree, &hit));
+    HRESULT hr = S_FALSE;
+    if (events)
+        hr = events->OnItemClick(node ? node->item.get() : nullptr, hit.flags & 0x7F, type);
+    handled = hr == S_OK;
+    if (!handled && code == NM_RCLICK && node) {
+        POINT screen = hit.pt;
+        ClientToScreen(tree, &screen);
+        showContextMenu(node, screen);
+        handled = true;
+    }
+}
+
+LRESULT Control::onNotify(NMHDR* header)
+{
+    auto* view = reinterpret_cast<NMTREEVIEWW*>(header);
+    switch (header->code) {
+    case NM_CLICK:
+    case NM_DBLCLK:
+    case NM_RCLICK: {
+        bool handled = false;
+        const NSTCECLICKTYPE type = header->code == NM_CLICK ? NSTCECT_LBUTTON
+                                    : header->code == NM_DBLCLK ? (NSTCECT_LBUTTON | NSTCECT_DBLCLICK)
+                                                                : NSTCECT_RBUTTON;
+        onClick(header->code, type, handled);
+        return handled ? TRUE : FALSE;
+    }
+    case NM_CUSTOMDRAW:
+        return onCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(header));
+    case TVN_GETDISPINFOW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+        Node* node = reinterpret_cast<Node*>(info->item.lParam);
+        if (!node || !(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
+            return 0;
+        int normal = -1, open = -1;
+        if (!events || events->OnGetDefaultIconIndex(node->item.get(), &normal, &open) != S_OK || normal < 0) {
+            if (ILIsEmpty(node->item->childId()) || node->level == 0) {
+                SHFILEINFOW file = {};
+                SHGetFileInfoW(reinterpret_cast<LPCWSTR>(node->item->idList()), 0, &file, sizeof(file),
+                               SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+                normal = open = file.iIcon;
+            } else {
+                normal = SHMapPIDLToSystemImageListIndex(node->item->parentFolder(), node->item->childId(), &open);
+            }
+            if (open < 0)
+                open = normal;
+        }
+        info->item.iImage = normal < 0 ? 0 : normal;
+        info->item.iSelectedImage = open < 0 ? info->item.iImage : open;
+        info->item.mask |= TVIF_DI_SETITEM;
+        return 0;
+    }
+    case TVN_ITEMEXPANDINGW: {
+        Node* node = reinterpret_cast<Node*>(view->itemNew.lParam);
+        if (!node || !(view->action & TVE_EXPAND) || expandingOurselves)
+            return FALSE;
+        if (events && FAILED(events->OnBeforeExpand(node->item.get())))
+            return TRUE;
+        enumerate(node);
+        return FALSE;
+    }
+    case TVN_ITEMEXPANDEDW: {
+        Node* node = reinterpret_cast<Node*>(view->itemNew.lParam);
+        if (!node || expandingOurselves || !events)
+            return 0;
+        if (view->action & TVE_EXPAND)
+            events->OnAfterExpand(node->item.get());
+        events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, stateOf(node) & NSTCIS_EXPANDED);
+        return 0;
+    }
+    case TVN_SELCHANGINGW: {
+        Node* node = reinterpret_cast<Node*>(view->itemNew.lParam);
+        if (node && events && FAILED(events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED)))
+            return TRUE;
+        return FALSE;
+    }
+    case TVN_SELCHANGEDW: {
+        if (!events)
+            return 0;
+        Node* old = reinterpret_cast<Node*>(view->itemOld.lParam);
+        Node* node = reinterpret_cast<Node*>(view->itemNew.lParam);
+        if (old && old->handle)
+            events->OnItemStateChanged(old->item.get(), NSTCIS_SELECTED, NSTCIS_NONE);
+        if (node)
+            events->OnItemStateChanged(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
+        ComRef<IShellItemArray> selection;
+        if (SUCCEEDED(GetSelectedItems(selection.put())) && events)
+            events->OnSelectionChanged(selection.get());
+        return 0;
+    }
+    case TVN_BEGINLABELEDITW: {
+        Node* node = reinterpret_cast<Node*>(reinterpret_cast<NMTVDISPINFOW*>(header)->item.lParam);
+        if (!node || ILIsEmpty(node->item->childId()))
+            return TRUE;
+        return events && FAILED(events->OnBeginLabelEdit(node->item.get())) ? TRUE : FALSE;
+    }
+    case TVN_ENDLABELEDITW: {
+        auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+        Node* node = reinterpret_cast<Node*>(info->item.lParam);
+        if (!node)
+            return FALSE;
+        BOOL accepted = FALSE;
+        if (info->item.pszText && node->parent) {
+            PITEMID_CHILD renamed = nullptr;
+            IShellFolder* folder = node->item->parentFolder();
+            if (SUCCEEDED(folder->SetNameOf(host, node->item->childId(), info->item.pszText, SHGDN_INFOLDER, &renamed))
+                && renamed) {
+                ComRef<Item> item;
+                IdList parentList(ILCloneFull(node->item->idList()));
+                if (parentList && ILRemoveLastID(parentList.get())) {
+                    IdList absolute(ILCombine(parentList.get(), renamed));
+                    if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
+                        node->item = item;
+                        node->name = info->item.pszText;
+                        accepted = TRUE;
+                    }
+                }
+                ILFree(renamed);
+            }
+        }
+        if (events)
+            events->OnEndLabelEdit(node->item.get());
+        return accepted;
+    }
+    case TVN_GETINFOTIPW: {
+        auto* tip = reinterpret_cast<NMTVGETINFOTIPW*>(header);
+        Node* node = reinterpret_cast<Node*>(tip->lParam);
+        if (node && events && tip->pszText && tip->cchTextMax > 0)
+            events->OnGetToolTip(node->item.get(), tip->pszText, tip->cchTextMax);
+        return 0;
+    }
+    case NM_TVSTATEIMAGECHANGING: {
+        auto* change = reinterpret_cast<NMTVSTATEIMAGECHANGING*>(header);
+        Node* node = nodeOf(change->hti);
+        if (node && events && FAILED(events->OnBeforeStateImageChange(node->item.get())))
+            return TRUE;
+        return FALSE;
+    }
+    }
+    return 0;
+}
+
+LRESULT Control::onCustomDraw(NMTVCUSTOMDRAW* draw)
+{
+    NMCUSTOMDRAW& paint = draw->nmcd;
+    switch (paint.dwDrawStage) {
+    case CDDS_PREPAINT: {
+        LRESULT result = CDRF_DODEFAULT;
+        if (customDraw && FAILED(customDraw->PrePaint(paint.hdc, &paint.rc, &result)))
+            result = CDRF_DODEFAULT;
+        customDrawItems = (result & CDRF_NOTIFYITEMDRAW) != 0;
+        // Disabled items are drawn grey by us, whatever the sink asked for.
+        return result | CDRF_NOTIFYITEMDRAW;
+    }
+    case CDDS_ITEMPREPAINT: {
+        Node* node = reinterpret_cast<Node*>(paint.lItemlParam);
+        const LRESULT ours = (node && node->disabled) ? CDRF_NEWFONT : CDRF_DODEFAULT;
+        if (ours)
+            draw->clrText = GetSysColor(COLOR_GRAYTEXT);
+        if (!customDraw || !customDrawItems || !node)
+            return ours;
+        NSTCCUSTOMDRAW item = {};
+        item.psi = node->item.get();
+        item.uItemState = paint.uItemState;
+        item.nstcis = stateOf(node);
+        item.pszText = node->name.c_str();
+        TVITEMW image = {};
+        image.mask = TVIF_IMAGE | TVIF_HANDLE;
+        image.hItem = node->handle;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&image));
+        item.iImage = image.iImage;
+        item.himl = images;
+        item.iLevel = draw->iLevel;
+        item.iIndent = draw->iLevel * static_cast<int>(TreeView_GetIndent(tree));
+        COLORREF text = draw->clrText, background = draw->clrTextBk;
+        LRESULT result = CDRF_DODEFAULT;
+        if (FAILED(customDraw->ItemPrePaint(paint.hdc, &paint.rc, &item, &text, &background, &result)))
+            return ours;
+        const bool recoloured = text != draw->clrText || background != draw->clrTextBk;
+        draw->clrText = text;
+        draw->clrTextBk = background;
+        return result | ours | (recoloured ? CDRF_NEWFONT : 0);
+    }
+    case CDDS_ITEMPOSTPAINT: {
+        Node* node = reinterpret_cast<Node*>(paint.lItemlParam);
+        if (!customDraw || !node)
+            return CDRF_DODEFAULT;
+        NSTCCUSTOMDRAW item = {};
+        item.psi = node->item.get();
+        item.uItemState = paint.uItemState;
+        item.nstcis = stateOf(node);
+        item.pszText = node->name.c_str();
+        item.himl = images;
+        item.iLevel = draw->iLevel;
+        item.iIndent = draw->iLevel * static_cast<int>(TreeView_GetIndent(tree));
+        customDraw->ItemPostPaint(paint.hdc, &paint.rc, &item);
+        return CDRF_DODEFAULT;
+    }
+    case CDDS_POSTPAINT:
+        if (customDraw)
+            customDraw->PostPaint(paint.hdc, &paint.rc);
+        return CDRF_DODEFAULT;
+    }
+    return CDRF_DODEFAULT;
+}
+
+void Control::showContextMenu(Node* node, POINT screen)
+{
+    if (ILIsEmpty(node->item->childId()))
+        return;
+    ComRef<Item> item = node->item;
+    ComRef<IContextMenu> menu;
+    if (events) {
+        void* offered = nullptr;
+        if (SUCCEEDED(events->OnBeforeContextMenu(item.get(), IID_IContextMenu, &offered)) && offered)
+            menu = ComRef<IContextMenu>::adopt(static_cast<IContextMenu*>(offered));
+    }
+    if (!menu) {
+        PCUITEMID_CHILD child = item->childId();
+        if (FAILED(item->parentFolder()->GetUIObjectOf(host, 1, &child, IID_IContextMenu, nullptr, menu.putVoid())))
+            return;
+    }
+    if (events) {
+        void* replaced = nullptr;
+        if (SUCCEEDED(events->OnAfterContextMenu(item.get(), menu.get(), IID_IContextMenu, &replaced)) && replaced)
+            menu = ComRef<IContextMenu>::adopt(static_cast<IContextMenu*>(replaced));
+    }
+    HMENU popup = CreatePopupMenu();
+    if (!popup)
+        return;
+    UINT flags = CMF_NORMAL | CMF_EXPLORE;
+    if (!(style & NSTCS_NOEDITLABELS))
+        flags |= CMF_CANRENAME;
+    if (SUCCEEDED(menu->QueryContextMenu(popup, 0, firstMenuCommand, lastMenuCommand, flags))) {
+        const UINT command = TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, host, nullptr);
+        if (command >= firstMenuCommand) {
+            char verb[64] = "";
+            menu->GetCommandString(command - firstMenuCommand, GCS_VERBA, nullptr, verb, sizeof(verb));
+            if (lstrcmpiA(verb, "rename") == 0 && tree && node->handle) {
+                TreeView_EditLabel(tree, node->handle);
+            } else {
+                CMINVOKECOMMANDINFO invoke = {sizeof(invoke)};
+                invoke.hwnd = host;
+                invoke.lpVerb = MAKEINTRESOURCEA(command - firstMenuCommand);
+                invoke.nShow = SW_SHOWNORMAL;
+                menu->InvokeCommand(&invoke);
+            }
+        }
+    }
+    DestroyMenu(popup);
+}
+
+} // namespace shelltree

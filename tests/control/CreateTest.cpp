@@ -1,0 +1,282 @@
+// CSylvanet's creation and teardown against the recording fake shell control:
+// the calls and their arguments, each failing step, and the state afterwards.
+#include "ControlTestSupport.h"
+#include "FailAlloc.h"
+#include "FakeShellControl.h"
+#include <ole2.h>
+
+namespace {
+
+const RECT kRect = {0, 0, 200, 100};
+const NSTCSTYLE kDemoStyles = NSTCS_HASEXPANDOS | NSTCS_FULLROWSELECT | NSTCS_SHOWSELECTIONALWAYS |
+                              NSTCS_NOINFOTIP | NSTCS_ALLOWJUNCTIONS;
+
+class CreateTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_scope.Registered()); }
+    void TearDown() override
+    {
+        m_parent.Destroy();
+        State().advised.Reset();
+        State().site.Reset();
+        EXPECT_EQ(0, State().liveControls) << "a fake shell control was not released";
+        EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter is still alive";
+    }
+    FakeShellState& State() { return m_scope.State(); }
+    std::string Init(HWND parent, NSTCSTYLE flags)
+    {
+        char text[64];
+        snprintf(text, sizeof text, ", {0,0,200,100}, 0x%lX)", static_cast<unsigned long>(flags));
+        return "Initialize(" + HwndText(parent) + text;
+    }
+    static CNameSpaceTreeControlEvents* AdvisedSink(IUnknown* advised)
+    {
+        return static_cast<CNameSpaceTreeControlEvents*>(reinterpret_cast<INameSpaceTreeControlEvents*>(advised));
+    }
+
+    FakeShellControlScope m_scope;
+    TestWindow m_parent;
+    CProbeSylvanet m_ctrl;
+};
+
+// A drop target that accepts nothing, to register a window for RevokeDragDrop.
+class NullDropTarget : public IDropTarget {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = (riid == IID_IUnknown || riid == IID_IDropTarget) ? this : nullptr;
+        return *ppv ? S_OK : E_NOINTERFACE;
+    }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return 2; }
+    IFACEMETHODIMP_(ULONG) Release() override { return 1; }
+    IFACEMETHODIMP DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
+    IFACEMETHODIMP DragOver(DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
+    IFACEMETHODIMP DragLeave() override { return S_OK; }
+    IFACEMETHODIMP Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
+};
+
+} // namespace
+
+TEST_F(CreateTest, CreatesAttachesAndTearsDownInOrder)
+{
+    m_ctrl.SetDriveTypesToHide(DRIVE_TYPE_CDROM);
+    m_ctrl.SetFilenameMasks("*.cpp,*.h");
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, 0));
+
+    std::vector<std::string> expected = {
+        "CreateInstance(INameSpaceTreeControl2)", Init(m_parent.Handle(), 0x10001289), "GetWindow()",
+        "TreeAdvise(events)", "SetSite(serviceprovider)",
+    };
+    EXPECT_EQ(JoinLines(expected), State().CallText());
+    EXPECT_EQ(State().hwnd, m_ctrl.GetSafeHwnd());
+    EXPECT_EQ(&m_ctrl, CWnd::FromHandlePermanent(State().hwnd));
+    EXPECT_EQ(m_parent.Handle(), ::GetParent(m_ctrl.GetSafeHwnd()));
+    ASSERT_NE(nullptr, m_ctrl.m_pTreeView);
+    EXPECT_EQ(State().hwndTreeView, m_ctrl.m_pTreeView->GetSafeHwnd());
+    EXPECT_EQ(0x5EEDu, m_ctrl.m_dwAdviseCookie);
+    ASSERT_NE(nullptr, m_ctrl.m_pEvents);
+    EXPECT_EQ(&m_ctrl, m_ctrl.m_pEvents->m_pOwner);
+    EXPECT_EQ(1, SylvanetObjectCount());
+
+    State().ClearCalls();
+    CNameSpaceTreeControlEvents* pSink = m_ctrl.m_pEvents;
+    m_parent.Destroy();
+
+    expected = {"TreeUnadvise(0x5EED)", "SetSite(null)"};
+    EXPECT_EQ(JoinLines(expected), State().CallText());
+    EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
+    EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
+    EXPECT_EQ(nullptr, m_ctrl.m_pTreeView);
+    EXPECT_EQ(0u, m_ctrl.m_dwAdviseCookie);
+    EXPECT_EQ(0, State().liveControls);
+    // The settings outlive the window.
+    EXPECT_EQ(DRIVE_TYPE_CDROM, m_ctrl.GetDriveTypesToHide());
+    EXPECT_EQ(CString("*.cpp,*.h"), m_ctrl.GetFilenameMasks());
+    EXPECT_EQ(0x1106u, m_ctrl.GetFileAttributesToHide());
+    // Only the reference the fake's state kept is left, and it reaches no control.
+    ASSERT_EQ(static_cast<IUnknown*>(static_cast<INameSpaceTreeControlEvents*>(pSink)), State().advised.Get());
+    EXPECT_EQ(nullptr, pSink->m_pOwner);
+    EXPECT_EQ(1, SylvanetObjectCount());
+}
+
+TEST_F(CreateTest, PassesStylesAsGiven)
+{
+    struct Case {
+        const char* what;
+        bool bAllowDragDrop;
+        NSTCSTYLE flags;
+        NSTCSTYLE2 flags2;
+        NSTCSTYLE expectedFlags;
+    } cases[] = {
+        {"demo styles gain NSTCS_DISABLEDRAGDROP", false, kDemoStyles, 0, 0x10001289},
+        {"styles that have it pass unchanged", false, NSTCS_DISABLEDRAGDROP | NSTCS_HASLINES, 0, 0x1002},
+        {"drag and drop allowed", true, NSTCS_HASLINES, 0, NSTCS_HASLINES},
+        {"second style set", false, 0, NSTCS2_INTERRUPTNOTIFICATIONS | NSTCS2_DISPLAYPADDING, 0x1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWindow parent;
+        CProbeSylvanet ctrl;
+        ctrl.m_bAllowDragDrop = c.bAllowDragDrop;
+        State().ClearCalls();
+        ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), c.flags, c.flags2));
+        std::vector<std::string> expected = {"CreateInstance(INameSpaceTreeControl2)",
+                                             Init(parent.Handle(), c.expectedFlags)};
+        if (c.flags2) {
+            char text[64];
+            snprintf(text, sizeof text, "SetControlStyle2(0x%lX, 0x%lX)", static_cast<unsigned long>(c.flags2),
+                     static_cast<unsigned long>(c.flags2));
+            expected.push_back(text);
+        }
+        expected.insert(expected.end(), {"GetWindow()", "TreeAdvise(events)", "SetSite(serviceprovider)"});
+        EXPECT_EQ(JoinLines(expected), State().CallText());
+    }
+}
+
+TEST_F(CreateTest, NullParentReachesInitialize)
+{
+    ASSERT_TRUE(m_ctrl.Create(kRect, nullptr, 0, 0));
+    EXPECT_EQ(Init(nullptr, NSTCS_DISABLEDRAGDROP), State().calls.at(1));
+    m_ctrl.DestroyWindow();
+    EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
+}
+
+TEST_F(CreateTest, MissingTreeViewLeavesPointerNull)
+{
+    State().createTreeView = false;
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, 0));
+    EXPECT_EQ(nullptr, m_ctrl.m_pTreeView);
+    EXPECT_EQ(State().hwnd, m_ctrl.GetSafeHwnd());
+}
+
+TEST_F(CreateTest, CookieOfZeroSkipsUnadviseOnly)
+{
+    State().cookie = 0;
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, 0));
+    State().ClearCalls();
+    m_parent.Destroy();
+    EXPECT_EQ("SetSite(null)\n", State().CallText());
+    EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
+    EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
+}
+
+TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
+{
+    const HRESULT hrFail = static_cast<HRESULT>(0x80041234);
+    const DWORD kUnchecked = 0xFFFFFFFF;   // the error of a failed subclassing is the framework's
+    struct Case {
+        const char* failing;       // fake call to fail, or a pseudo step
+        NSTCSTYLE2 flags2;
+        DWORD expectedError;
+        bool bAttached;            // the window stays subclassed
+        const char* lastCall;      // the last call the fake saw
+    } cases[] = {
+        {"CreateInstance", 0, static_cast<DWORD>(hrFail), false, "CreateInstance(INameSpaceTreeControl2)"},
+        {"Initialize", 0, static_cast<DWORD>(hrFail), false, "Initialize"},
+        {"SetControlStyle2", NSTCS2_DISPLAYPADDING, static_cast<DWORD>(hrFail), false, "SetControlStyle2"},
+        {"GetWindow", 0, static_cast<DWORD>(hrFail), false, "GetWindow()"},
+        {"SubclassWindow", 0, kUnchecked, false, "GetWindow()"},
+        {"allocation", 0, ERROR_OUTOFMEMORY, true, "GetWindow()"},
+        {"TreeAdvise", 0, static_cast<DWORD>(hrFail), true, "TreeAdvise(events)"},
+        {"SetSite", 0, static_cast<DWORD>(hrFail), true, "SetSite(serviceprovider)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        TestWindow parent;
+        CProbeSylvanet ctrl;
+        State().ClearCalls();
+        State().failures.clear();
+        State().hrCreate = S_OK;
+        State().answerNullWindow = false;
+        std::string failing = c.failing;
+        if (failing == "CreateInstance")
+            State().hrCreate = hrFail;
+        else if (failing == "SubclassWindow")
+            State().answerNullWindow = true;
+        else if (failing == "allocation")
+            FailNextNothrowNew(sizeof(CNameSpaceTreeControlEvents));
+        else
+            State().failures[failing] = hrFail;
+
+        SetLastError(0);
+        EXPECT_FALSE(ctrl.Create(kRect, parent.Wnd(), 0, c.flags2));
+        if (c.expectedError != kUnchecked)
+            EXPECT_EQ(c.expectedError, GetLastError());
+        if (failing == "allocation")
+            EXPECT_EQ(1, DisarmNothrowNew());
+        EXPECT_EQ(nullptr, ctrl.m_pTree.p);
+        EXPECT_EQ(nullptr, ctrl.m_pEvents);
+        EXPECT_EQ(c.bAttached, ctrl.GetSafeHwnd() != nullptr);
+        ASSERT_FALSE(State().calls.empty());
+        EXPECT_EQ(0u, State().calls.back().rfind(c.lastCall, 0)) << State().CallText();
+        EXPECT_EQ(std::string::npos, State().CallText().find("TreeUnadvise")) << State().CallText();
+        // A sink the shell control kept has no owner to reach.
+        if (State().advised)
+            EXPECT_EQ(nullptr, AdvisedSink(State().advised.Get())->m_pOwner);
+        State().advised.Reset();
+        State().site.Reset();
+        EXPECT_EQ(0, SylvanetObjectCount());
+        parent.Destroy();
+        EXPECT_EQ(0, State().liveControls);
+    }
+    State().failures.clear();
+    State().answerNullWindow = false;
+}
+
+TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
+{
+    TestWindow earlier;
+    CWnd wndEarlier;
+    wndEarlier.Attach(earlier.Handle());
+    NullDropTarget target;
+
+    // Not registered: RevokeDragDrop fails, and Create with it, as when a later step fails.
+    m_ctrl.m_pTreeView = &wndEarlier;
+    EXPECT_FALSE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, 0));
+    EXPECT_EQ(static_cast<DWORD>(DRAGDROP_E_NOTREGISTERED), GetLastError());
+    EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
+    EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
+    m_parent.Destroy();
+    State().advised.Reset();
+    State().site.Reset();
+
+    // Registered: it is revoked and the new tree view takes its place.
+    TestWindow parent;
+    CProbeSylvanet ctrl;
+    ASSERT_EQ(S_OK, RegisterDragDrop(earlier.Handle(), &target));
+    ctrl.m_pTreeView = &wndEarlier;
+    ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, 0));
+    EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, RevokeDragDrop(earlier.Handle()));
+    ASSERT_NE(nullptr, ctrl.m_pTreeView);
+    EXPECT_EQ(State().hwndTreeView, ctrl.m_pTreeView->GetSafeHwnd());
+    parent.Destroy();
+    wndEarlier.Detach();
+}
+
+TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)
+{
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, 0));
+    m_parent.Destroy();
+    Microsoft::WRL::ComPtr<INameSpaceTreeControlEvents> events;
+    ASSERT_EQ(S_OK, State().advised.As(&events));
+    Microsoft::WRL::ComPtr<INameSpaceTreeControlCustomDraw> draw;
+    ASSERT_EQ(S_OK, State().advised.As(&draw));
+
+    EXPECT_EQ(S_FALSE, events->OnItemClick(nullptr, NSTCEHT_ONITEMLABEL, NSTCECT_LBUTTON));
+    WCHAR tip[8] = L"tip";
+    EXPECT_EQ(E_NOTIMPL, events->OnGetToolTip(nullptr, tip, 8));
+    EXPECT_STREQ(L"tip", tip);
+    void* pv = &pv;
+    EXPECT_EQ(E_NOTIMPL, events->OnBeforeContextMenu(nullptr, IID_IContextMenu, &pv));
+    EXPECT_EQ(nullptr, pv);
+    LRESULT lres = 77;
+    EXPECT_EQ(E_NOTIMPL, draw->PrePaint(nullptr, nullptr, &lres));
+    EXPECT_EQ(77, lres);
+    EXPECT_EQ(S_FALSE, events->OnKeyboardInput(WM_KEYDOWN, VK_F5, 0));
+    EXPECT_EQ(0, m_ctrl.m_nRefreshCalls);
+
+    events.Reset();
+    draw.Reset();
+    State().advised.Reset();
+    EXPECT_EQ(0, SylvanetObjectCount());
+}
