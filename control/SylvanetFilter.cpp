@@ -72,6 +72,27 @@ std::wstring SearchPattern(const std::wstring& sItemPath, const std::wstring& sM
     return sPattern;
 }
 
+// Paths of MAX_PATH characters or more reach the wide file functions only in
+// their extended form; shorter ones are passed as they are.
+std::wstring FileApiPath(const std::wstring& sPath)
+{
+    if (sPath.size() < MAX_PATH || sPath.compare(0, 4, L"\\\\?\\") == 0)
+        return sPath;
+    if (sPath.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + sPath.substr(2);
+    return L"\\\\?\\" + sPath;
+}
+
+// The ordinary form of a path the search reports under an extended pattern.
+CStringW OrdinaryPath(const CStringW& sPath)
+{
+    if (sPath.Left(8).CompareNoCase(L"\\\\?\\UNC\\") == 0)
+        return L"\\\\" + sPath.Mid(8);
+    if (sPath.Left(4) == L"\\\\?\\")
+        return sPath.Mid(4);
+    return sPath;
+}
+
 } // namespace
 
 HRESULT CSylvanet::IncludeItem(IShellItem* psi)
@@ -88,7 +109,7 @@ HRESULT CSylvanet::IncludeItem(IShellItem* psi)
     if (IsDrive(pszPath))
         return IncludeDrive(pszPath) ? S_OK : S_FALSE;
 
-    DWORD dwAttributes = GetFileAttributesW(pszPath);
+    DWORD dwAttributes = GetFileAttributesW(FileApiPath(pszPath).c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES)
         return S_FALSE;
     bool bAllFiles = IsAllFilesList();
@@ -149,10 +170,10 @@ bool CSylvanet::IncludeFile(LPCWSTR pszPath)
             if (sPattern.empty())
                 return S_FALSE;
             CFileFindW finder;
-            BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
+            BOOL bWorking = finder.FindFile(FileApiPath(sPattern).c_str(), 0);
             while (bWorking && !bFound) {
                 bWorking = finder.FindNextFile();
-                bFound = finder.GetFilePath().CompareNoCase(pszPath) == 0 &&
+                bFound = OrdinaryPath(finder.GetFilePath()).CompareNoCase(pszPath) == 0 &&
                          !finder.MatchesMask(m_dwFileAttributesToHide);
             }
             return S_OK;

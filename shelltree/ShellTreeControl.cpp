@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 #include <uxtheme.h>
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace shelltree {
@@ -508,7 +509,7 @@ HRESULT Control::findNode(IShellItem* item, Node** found)
         if (!ILIsParent(rootList, target.get(), FALSE))
             continue;
         // Walk down one ID at a time, expanding the folders on the way that were never shown.
-        PCUIDLIST_RELATIVE rest = ILFindChild(rootList, target.get());
+        PCUIDLIST_RELATIVE rest = ILFindChild(const_cast<PIDLIST_ABSOLUTE>(rootList), target.get());
         while (rest && !ILIsEmpty(rest)) {
             if (!node->enumerated) {
                 HRESULT hr = expand(node);

@@ -2,6 +2,7 @@
 // system's Open and Save As dialogs (GetOpenFileNameA / GetSaveFileNameA).
 #pragma once
 #include <commdlg.h>
+#include <string>
 #include "afxwin.h"
 
 class CCommonDialog : public CDialog {
@@ -31,7 +32,7 @@ public:
 
 protected:
     BOOL m_bOpenFileDialog;
-    CString m_strFilter;             // '|' turned into the NULs OPENFILENAME wants
+    std::string m_strFilter;         // '|' turned into the NULs OPENFILENAME wants
     CString m_strDefExt;
     char m_szFileName[MAX_PATH];
     char m_szFileTitle[MAX_PATH];

@@ -7,6 +7,9 @@
 #include <winresrc.h>
 
 #define ID_SEPARATOR                 0
+#ifndef IDC_STATIC
+#define IDC_STATIC                   (-1)
+#endif
 
 // File commands
 #define ID_FILE_NEW                  0xE100

@@ -61,3 +61,68 @@ std::string HrText(HRESULT hr)
     snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
     return text;
 }
+
+namespace {
+void RemoveTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring child = path + L"\\" + name;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                DeleteFileW(child.c_str());
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(path.c_str());
+}
+} // namespace
+
+std::wstring ExtendedPath(const std::wstring& path)
+{
+    return path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+}
+
+TempFolder::TempFolder()
+{
+    static int s_counter = 0;
+    wchar_t name[64];
+    swprintf(name, 64, L"Z:\\tmp\\sylvanet-control-%lu-%d", GetCurrentProcessId(), ++s_counter);
+    m_path = name;
+    RemoveTree(ExtendedPath(m_path));
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveTree(ExtendedPath(m_path));
+}
+
+std::wstring TempFolder::File(const std::wstring& name, DWORD attributes)
+{
+    std::wstring path = *this / name;
+    HANDLE h = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    if (attributes)
+        SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
+    return path;
+}
+
+std::wstring TempFolder::Folder(const std::wstring& name, DWORD attributes)
+{
+    std::wstring path = *this / name;
+    CreateDirectoryW(ExtendedPath(path).c_str(), nullptr);
+    if (attributes)
+        SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
+    return path;
+}

@@ -61,7 +61,7 @@ TEST_F(CreateTest, CreatesAttachesAndTearsDownInOrder)
 {
     m_ctrl.SetDriveTypesToHide(DRIVE_TYPE_CDROM);
     m_ctrl.SetFilenameMasks("*.cpp,*.h");
-    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, 0));
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT));
 
     std::vector<std::string> expected = {
         "CreateInstance(INameSpaceTreeControl2)", Init(m_parent.Handle(), 0x10001289), "GetWindow()",
@@ -108,9 +108,9 @@ TEST_F(CreateTest, PassesStylesAsGiven)
         NSTCSTYLE2 flags2;
         NSTCSTYLE expectedFlags;
     } cases[] = {
-        {"demo styles gain NSTCS_DISABLEDRAGDROP", false, kDemoStyles, 0, 0x10001289},
-        {"styles that have it pass unchanged", false, NSTCS_DISABLEDRAGDROP | NSTCS_HASLINES, 0, 0x1002},
-        {"drag and drop allowed", true, NSTCS_HASLINES, 0, NSTCS_HASLINES},
+        {"demo styles gain NSTCS_DISABLEDRAGDROP", false, kDemoStyles, NSTCS2_DEFAULT, 0x10001289},
+        {"styles that have it pass unchanged", false, NSTCS_DISABLEDRAGDROP | NSTCS_HASLINES, NSTCS2_DEFAULT, 0x1002},
+        {"drag and drop allowed", true, NSTCS_HASLINES, NSTCS2_DEFAULT, NSTCS_HASLINES},
         {"second style set", false, 0, NSTCS2_INTERRUPTNOTIFICATIONS | NSTCS2_DISPLAYPADDING, 0x1000},
     };
     for (const Case& c : cases) {
@@ -135,7 +135,7 @@ TEST_F(CreateTest, PassesStylesAsGiven)
 
 TEST_F(CreateTest, NullParentReachesInitialize)
 {
-    ASSERT_TRUE(m_ctrl.Create(kRect, nullptr, 0, 0));
+    ASSERT_TRUE(m_ctrl.Create(kRect, nullptr, 0, NSTCS2_DEFAULT));
     EXPECT_EQ(Init(nullptr, NSTCS_DISABLEDRAGDROP), State().calls.at(1));
     m_ctrl.DestroyWindow();
     EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
@@ -144,7 +144,7 @@ TEST_F(CreateTest, NullParentReachesInitialize)
 TEST_F(CreateTest, MissingTreeViewLeavesPointerNull)
 {
     State().createTreeView = false;
-    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, 0));
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT));
     EXPECT_EQ(nullptr, m_ctrl.m_pTreeView);
     EXPECT_EQ(State().hwnd, m_ctrl.GetSafeHwnd());
 }
@@ -152,7 +152,7 @@ TEST_F(CreateTest, MissingTreeViewLeavesPointerNull)
 TEST_F(CreateTest, CookieOfZeroSkipsUnadviseOnly)
 {
     State().cookie = 0;
-    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, 0));
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT));
     State().ClearCalls();
     m_parent.Destroy();
     EXPECT_EQ("SetSite(null)\n", State().CallText());
@@ -171,14 +171,14 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
         bool bAttached;            // the window stays subclassed
         const char* lastCall;      // the last call the fake saw
     } cases[] = {
-        {"CreateInstance", 0, static_cast<DWORD>(hrFail), false, "CreateInstance(INameSpaceTreeControl2)"},
-        {"Initialize", 0, static_cast<DWORD>(hrFail), false, "Initialize"},
+        {"CreateInstance", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, "CreateInstance(INameSpaceTreeControl2)"},
+        {"Initialize", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, "Initialize"},
         {"SetControlStyle2", NSTCS2_DISPLAYPADDING, static_cast<DWORD>(hrFail), false, "SetControlStyle2"},
-        {"GetWindow", 0, static_cast<DWORD>(hrFail), false, "GetWindow()"},
-        {"SubclassWindow", 0, kUnchecked, false, "GetWindow()"},
-        {"allocation", 0, ERROR_OUTOFMEMORY, true, "GetWindow()"},
-        {"TreeAdvise", 0, static_cast<DWORD>(hrFail), true, "TreeAdvise(events)"},
-        {"SetSite", 0, static_cast<DWORD>(hrFail), true, "SetSite(serviceprovider)"},
+        {"GetWindow", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, "GetWindow()"},
+        {"SubclassWindow", NSTCS2_DEFAULT, kUnchecked, false, "GetWindow()"},
+        {"allocation", NSTCS2_DEFAULT, ERROR_OUTOFMEMORY, true, "GetWindow()"},
+        {"TreeAdvise", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, "TreeAdvise(events)"},
+        {"SetSite", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, "SetSite(serviceprovider)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
@@ -200,10 +200,12 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
 
         SetLastError(0);
         EXPECT_FALSE(ctrl.Create(kRect, parent.Wnd(), 0, c.flags2));
-        if (c.expectedError != kUnchecked)
+        if (c.expectedError != kUnchecked) {
             EXPECT_EQ(c.expectedError, GetLastError());
-        if (failing == "allocation")
+        }
+        if (failing == "allocation") {
             EXPECT_EQ(1, DisarmNothrowNew());
+        }
         EXPECT_EQ(nullptr, ctrl.m_pTree.p);
         EXPECT_EQ(nullptr, ctrl.m_pEvents);
         EXPECT_EQ(c.bAttached, ctrl.GetSafeHwnd() != nullptr);
@@ -211,8 +213,9 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
         EXPECT_EQ(0u, State().calls.back().rfind(c.lastCall, 0)) << State().CallText();
         EXPECT_EQ(std::string::npos, State().CallText().find("TreeUnadvise")) << State().CallText();
         // A sink the shell control kept has no owner to reach.
-        if (State().advised)
+        if (State().advised) {
             EXPECT_EQ(nullptr, AdvisedSink(State().advised.Get())->m_pOwner);
+        }
         State().advised.Reset();
         State().site.Reset();
         EXPECT_EQ(0, SylvanetObjectCount());
@@ -232,7 +235,7 @@ TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
 
     // Not registered: RevokeDragDrop fails, and Create with it, as when a later step fails.
     m_ctrl.m_pTreeView = &wndEarlier;
-    EXPECT_FALSE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, 0));
+    EXPECT_FALSE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
     EXPECT_EQ(static_cast<DWORD>(DRAGDROP_E_NOTREGISTERED), GetLastError());
     EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
     EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
@@ -245,7 +248,7 @@ TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
     CProbeSylvanet ctrl;
     ASSERT_EQ(S_OK, RegisterDragDrop(earlier.Handle(), &target));
     ctrl.m_pTreeView = &wndEarlier;
-    ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, 0));
+    ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, NSTCS2_DEFAULT));
     EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, RevokeDragDrop(earlier.Handle()));
     ASSERT_NE(nullptr, ctrl.m_pTreeView);
     EXPECT_EQ(State().hwndTreeView, ctrl.m_pTreeView->GetSafeHwnd());
@@ -255,7 +258,7 @@ TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
 
 TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)
 {
-    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, 0));
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
     m_parent.Destroy();
     Microsoft::WRL::ComPtr<INameSpaceTreeControlEvents> events;
     ASSERT_EQ(S_OK, State().advised.As(&events));

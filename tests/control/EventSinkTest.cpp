@@ -1,6 +1,7 @@
 // The event sink and the filter object as COM objects, the sink's forwarding
 // of every callback, its answers with no owner, and the default hooks.
 #include "ControlTestSupport.h"
+#include "FakeShellControl.h"
 #include "FakeShellItem.h"
 #include <cstdarg>
 #include <functional>
@@ -305,8 +306,9 @@ TEST(EventSink, IdentityAndReferenceCount)
         HRESULT hr = static_cast<INameSpaceTreeControlCustomDraw*>(pSink)->QueryInterface(c.iid, &pv);
         EXPECT_EQ(c.expected ? S_OK : E_NOINTERFACE, hr);
         EXPECT_EQ(c.expected, pv);
-        if (pv)
+        if (pv) {
             EXPECT_EQ(1u, static_cast<IUnknown*>(pv)->Release());
+        }
     }
 
     void* pv = &pv;

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_scope.Registered());
-        ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, 0));
+        ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
         State().ClearCalls();
     }
     void TearDown() override
@@ -146,7 +146,7 @@ TEST_F(OperationsTest, OpenItemNeedsAParentAndAnIdList)
     EXPECT_EQ(E_FAIL, uncreated.OpenItem(item.Get()));
 
     CProbeSylvanet orphan;
-    ASSERT_TRUE(orphan.Create(kRect, nullptr, 0, 0));
+    ASSERT_TRUE(orphan.Create(kRect, nullptr, 0, NSTCS2_DEFAULT));
     EXPECT_EQ(E_FAIL, orphan.OpenItem(item.Get()));
     orphan.DestroyWindow();
 

@@ -1,2 +1,594 @@
+// Our namespace tree control on real temporary folders and real windows: roots, lazy
+// expansion, the filter, navigation, styles, custom draw, keyboard input and lifetime.
+#include "ShellTreeFixtures.h"
+#include "ShellTree.h"
 #include <gtest/gtest.h>
-TEST(X, Y) {}
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr SHCONTF allItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+
+std::vector<std::wstring> sorted(std::vector<std::wstring> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ShellTreeControl : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, ShellTreeLiveObjects());
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(control.put())));
+        ASSERT_EQ(1, ShellTreeLiveObjects()) << "the control is ours";
+        RECT rect = {0, 0, 400, 500};
+        ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS | NSTCS_ROOTHASEXPANDO));
+        tree = treeOf(control.get());
+        ASSERT_NE(nullptr, tree);
+    }
+    void TearDown() override
+    {
+        control.reset();
+        parent.destroy();
+        EXPECT_EQ(0, ShellTreeLiveObjects()) << "nothing of ours stays alive";
+    }
+
+    ComRef<IShellItem> root() const
+    {
+        ComRef<IShellItemArray> roots;
+        ComRef<IShellItem> first;
+        if (SUCCEEDED(control->GetRootItems(roots.put())))
+            roots->GetItemAt(0, first.put());
+        return first;
+    }
+    ComRef<IShellItem> next(IShellItem* item, NSTCGNI how) const
+    {
+        ComRef<IShellItem> found;
+        control->GetNextItem(item, how, found.put());
+        return found;
+    }
+    std::wstring rootText() const { return nameOf(files.item().get(), SIGDN_NORMALDISPLAY); }
+
+    TempTree files;
+    ParentWindow parent;
+    ComRef<INameSpaceTreeControl2> control;
+    HWND tree = nullptr;
+};
+
+TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
+{
+    files.add(L"beta\\");
+    files.add(L"alpha\\inner");
+    files.add(L"aaa-file");
+    files.add(L"zeta");
+    RecordingFilter filter;
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_VISIBLE, &filter));
+    EXPECT_EQ(std::vector<std::wstring>{rootText()}, treeTexts(tree, TVI_ROOT));
+    EXPECT_TRUE(filter.offered.empty()) << "nothing is enumerated before the root is expanded";
+
+    ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
+    const std::vector<std::wstring> children = {L"aaa-file", L"alpha", L"beta", L"zeta"};
+    EXPECT_EQ(children, sorted(filter.offered));
+    HTREEITEM top = TreeView_GetRoot(tree);
+    EXPECT_EQ((std::vector<std::wstring>{L"alpha", L"beta", L"aaa-file", L"zeta"}), treeTexts(tree, top))
+        << "folders first, then files, each by name";
+    NSTCITEMSTATE state = 0;
+    EXPECT_EQ(S_OK, control->GetItemState(root().get(), NSTCIS_EXPANDED, &state));
+    EXPECT_EQ(NSTCIS_EXPANDED, state);
+
+    ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, 0));
+    EXPECT_EQ(S_OK, control->GetItemState(root().get(), NSTCIS_EXPANDED | NSTCIS_SELECTED, &state));
+    EXPECT_EQ(0u, state);
+    ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
+    EXPECT_EQ(children, sorted(filter.offered)) << "a second expansion enumerates nothing again";
+
+    ComRef<IShellItem> alpha = files.item(L"alpha");
+    ASSERT_EQ(S_OK, control->InsertRoot(0, alpha.get(), allItems, NSTCRS_VISIBLE, nullptr));
+    EXPECT_EQ((std::vector<std::wstring>{L"alpha", rootText()}), treeTexts(tree, TVI_ROOT));
+    ASSERT_EQ(S_OK, control->RemoveRoot(alpha.get()));
+    EXPECT_EQ(std::vector<std::wstring>{rootText()}, treeTexts(tree, TVI_ROOT));
+    EXPECT_EQ(E_FAIL, control->RemoveRoot(alpha.get()));
+}
+
+TEST_F(ShellTreeControl, TheFilterDecidesEveryItemAndRemovingAllRootsReleasesIt)
+{
+    files.add(L"shown");
+    files.add(L"hidden");
+    files.add(L"failing");
+    RecordingFilter filter;
+    filter.answers = {{L"hidden", S_FALSE}, {L"failing", E_FAIL}};
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
+    EXPECT_EQ((std::vector<std::wstring>{L"failing", L"hidden", L"shown"}), sorted(filter.offered));
+    EXPECT_EQ(std::vector<std::wstring>{L"shown"}, treeTexts(tree, TreeView_GetRoot(tree)));
+    EXPECT_GT(filter.refs, 1) << "the root keeps its filter";
+
+    ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    EXPECT_EQ(0u, TreeView_GetCount(tree));
+    EXPECT_EQ(1, filter.refs);
+    ComRef<IShellItemArray> roots;
+    DWORD count = 1;
+    ASSERT_EQ(S_OK, control->GetRootItems(roots.put()));
+    EXPECT_EQ(S_OK, roots->GetCount(&count));
+    EXPECT_EQ(0u, count);
+    EXPECT_EQ(1, ShellTreeLiveObjects() - 1) << "only the control and the root array remain";
+}
+
+TEST_F(ShellTreeControl, EnumerationFlagsComeFromTheRootOrTheFilter)
+{
+    files.add(L"folder\\");
+    files.add(L"file");
+    struct Case {
+        SHCONTF rootFlags;
+        HRESULT filterAnswer;
+        SHCONTF filterFlags;
+        std::vector<std::wstring> shown;
+    };
+    const Case cases[] = {
+        {SHCONTF_FOLDERS, E_NOTIMPL, 0, {L"folder"}},
+        {allItems, E_NOTIMPL, 0, {L"folder", L"file"}},
+        {allItems, S_OK, SHCONTF_FOLDERS, {L"folder"}},
+        {SHCONTF_FOLDERS, S_OK, allItems, {L"folder", L"file"}},
+    };
+    for (const Case& c : cases) {
+        RecordingFilter filter;
+        filter.enumResult = c.filterAnswer;
+        filter.enumFlags = c.filterFlags;
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), c.rootFlags, NSTCRS_EXPANDED, &filter));
+        EXPECT_EQ(c.shown, treeTexts(tree, TreeView_GetRoot(tree)))
+            << "root flags " << c.rootFlags << ", filter answer " << std::hex << c.filterAnswer;
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+}
+
+TEST_F(ShellTreeControl, HiddenRootShowsItsChildrenAtTheTop)
+{
+    files.add(L"one\\");
+    files.add(L"two");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_HIDDEN, nullptr));
+    EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), treeTexts(tree, TVI_ROOT));
+    ASSERT_EQ(S_OK, control->RemoveRoot(files.item().get()));
+    EXPECT_EQ(0u, TreeView_GetCount(tree));
+}
+
+TEST_F(ShellTreeControl, NextItemsFollowTheTree)
+{
+    files.add(L"dir1\\");
+    files.add(L"dir2\\");
+    files.add(L"file1");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    const std::wstring rootName = nameOf(files.item().get());
+    struct Case {
+        const wchar_t* from;  // null: no item
+        NSTCGNI how;
+        const wchar_t* expected;  // null: none
+    };
+    const Case cases[] = {
+        {L"dir1", NSTCGNI_NEXT, L"dir2"},        {L"dir2", NSTCGNI_PREV, L"dir1"},
+        {L"dir1", NSTCGNI_PARENT, L""},          {L"", NSTCGNI_CHILD, L"dir1"},
+        {L"dir2", NSTCGNI_NEXTVISIBLE, L"file1"}, {L"file1", NSTCGNI_PREVVISIBLE, L"dir2"},
+        {L"file1", NSTCGNI_NEXT, nullptr},       {L"", NSTCGNI_PARENT, nullptr},
+        {nullptr, NSTCGNI_FIRSTVISIBLE, L""},    {nullptr, NSTCGNI_LASTVISIBLE, L"file1"},
+    };
+    for (const Case& c : cases) {
+        ComRef<IShellItem> from = c.from ? files.item(c.from) : ComRef<IShellItem>();
+        ComRef<IShellItem> found;
+        const HRESULT hr = control->GetNextItem(from.get(), c.how, found.put());
+        const std::string label = narrow(c.from ? c.from : L"(none)") + " how " + std::to_string(c.how);
+        if (!c.expected) {
+            EXPECT_TRUE(FAILED(hr) && !found) << label;
+            continue;
+        }
+        ASSERT_EQ(S_OK, hr) << label;
+        EXPECT_EQ(files.path(c.expected).c_str() + std::wstring(), nameOf(found.get(), SIGDN_FILESYSPATH).c_str() +
+                  std::wstring(*c.expected ? L"" : L"")) << label;
+    }
+}
+
+TEST_F(ShellTreeControl, ItemsNotShownYetAreReachedThroughTheFoldersOnTheWay)
+{
+    files.add(L"outer\\middle\\leaf");
+    files.add(L"outer\\other");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_VISIBLE, nullptr));
+    ComRef<IShellItem> leaf = files.item(L"outer\\middle\\leaf");
+
+    ComRef<IShellItem> parentItem = next(leaf.get(), NSTCGNI_PARENT);
+    EXPECT_EQ(files.path(L"outer\\middle"), nameOf(parentItem.get(), SIGDN_FILESYSPATH));
+    NSTCITEMSTATE state = 0;
+    EXPECT_EQ(S_OK, control->GetItemState(files.item(L"outer").get(), NSTCIS_EXPANDED, &state));
+    EXPECT_EQ(NSTCIS_EXPANDED, state) << "the folders on the way were expanded";
+
+    ASSERT_EQ(S_OK, control->SetItemState(leaf.get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    EXPECT_EQ(S_OK, control->EnsureItemVisible(leaf.get()));
+    ComRef<IShellItemArray> selection;
+    ComRef<IShellItem> selected;
+    ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
+    ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put()));
+    int order = 1;
+    EXPECT_EQ(S_OK, selected->Compare(leaf.get(), SICHINT_CANONICAL, &order));
+
+    RECT rect = {};
+    ASSERT_EQ(S_OK, control->GetItemRect(leaf.get(), &rect));
+    POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ComRef<IShellItem> hit;
+    ASSERT_EQ(S_OK, control->HitTest(&middle, hit.put()));
+    EXPECT_EQ(L"leaf", nameOf(hit.get()));
+
+    ComRef<IShellItem> elsewhere;
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    ASSERT_EQ(S_OK, SHCreateItemFromParsingName(windows, nullptr, IID_PPV_ARGS(elsewhere.put())));
+    EXPECT_TRUE(FAILED(control->SetItemState(elsewhere.get(), NSTCIS_SELECTED, NSTCIS_SELECTED)));
+    EXPECT_TRUE(FAILED(control->GetItemState(files.item(L"outer\\missing-never").get(), NSTCIS_EXPANDED, &state)));
+
+    ASSERT_EQ(S_OK, control->CollapseAll());
+    EXPECT_EQ(S_OK, control->GetItemState(files.item(L"outer").get(), NSTCIS_EXPANDED, &state));
+    EXPECT_EQ(0u, state);
+}
+
+TEST_F(ShellTreeControl, ItemsHandedOutBehaveAsShellItems)
+{
+    files.add(L"folder\\inside");
+    files.add(L"plain");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ComRef<IShellItem> folder = next(root().get(), NSTCGNI_CHILD);
+    ComRef<IShellItem> plain = next(folder.get(), NSTCGNI_NEXT);
+    ASSERT_TRUE(folder && plain);
+
+    EXPECT_EQ(files.path(L"folder"), nameOf(folder.get(), SIGDN_FILESYSPATH));
+    EXPECT_EQ(files.path(L"folder"), nameOf(folder.get(), SIGDN_DESKTOPABSOLUTEPARSING));
+    EXPECT_EQ(L"folder", nameOf(folder.get(), SIGDN_NORMALDISPLAY));
+    EXPECT_EQ(L"file:", nameOf(folder.get(), SIGDN_URL).substr(0, 5));
+
+    shelltree::IdList ours, theirs;
+    ASSERT_EQ(S_OK, SHGetIDListFromObject(folder.get(), ours.put()));
+    ASSERT_EQ(S_OK, SHParseDisplayName(files.path(L"folder").c_str(), nullptr, theirs.put(), 0, nullptr));
+    EXPECT_TRUE(ILIsEqual(ours.get(), theirs.get()));
+
+    int order = 1;
+    EXPECT_EQ(S_OK, folder->Compare(files.item(L"folder").get(), SICHINT_DISPLAY, &order));
+    EXPECT_EQ(0, order);
+    EXPECT_EQ(S_FALSE, folder->Compare(plain.get(), SICHINT_DISPLAY, &order));
+    EXPECT_NE(0, order);
+
+    ComRef<IShellItem> up;
+    ASSERT_EQ(S_OK, plain->GetParent(up.put()));
+    EXPECT_EQ(files.path(), nameOf(up.get(), SIGDN_FILESYSPATH));
+
+    SFGAOF attributes = 0;
+    EXPECT_EQ(S_OK, folder->GetAttributes(SFGAO_FOLDER, &attributes));
+    EXPECT_EQ(SFGAO_FOLDER, attributes);
+    EXPECT_EQ(S_FALSE, plain->GetAttributes(SFGAO_FOLDER, &attributes));
+    EXPECT_EQ(0u, attributes);
+
+    ComRef<IShellFolder> bound;
+    ASSERT_EQ(S_OK, folder->BindToHandler(nullptr, BHID_SFObject, IID_PPV_ARGS(bound.put())));
+    ComRef<IEnumIDList> list;
+    ASSERT_EQ(S_OK, bound->EnumObjects(nullptr, allItems, list.put()));
+    PITEMID_CHILD child = nullptr;
+    ASSERT_EQ(S_OK, list->Next(1, &child, nullptr));
+    STRRET name = {};
+    wchar_t text[MAX_PATH] = L"";
+    bound->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_FORPARSING, &name);
+    StrRetToBufW(&name, child, text, MAX_PATH);
+    ILFree(child);
+    EXPECT_STREQ(L"inside", text);
+
+    ComRef<IParentAndItem> parts;
+    ASSERT_EQ(S_OK, plain->QueryInterface(IID_PPV_ARGS(parts.put())));
+    ComRef<IShellFolder> parentFolder;
+    PITEMID_CHILD last = nullptr;
+    ASSERT_EQ(S_OK, parts->GetParentAndItem(nullptr, parentFolder.put(), &last));
+    EXPECT_TRUE(parentFolder && last);
+    ILFree(last);
+}
+
+TEST_F(ShellTreeControl, ItemsWithoutAFileSystemPathRefuseOne)
+{
+    ComRef<IShellItem> computer;
+    ASSERT_EQ(S_OK, SHCreateItemInKnownFolder(FOLDERID_ComputerFolder, 0, nullptr, IID_PPV_ARGS(computer.put())));
+    ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), SHCONTF_FOLDERS, NSTCRS_VISIBLE, nullptr));
+    LPWSTR path = nullptr;
+    EXPECT_TRUE(FAILED(root()->GetDisplayName(SIGDN_FILESYSPATH, &path)));
+    EXPECT_EQ(nullptr, path);
+    EXPECT_NE(L"(no name)", nameOf(root().get(), SIGDN_NORMALDISPLAY));
+}
+
+TEST_F(ShellTreeControl, EveryStyleBitRoundTrips)
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        const NSTCSTYLE one = 1u << bit;
+        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, 0));
+        ASSERT_EQ(S_OK, control->SetControlStyle(one, one));
+        NSTCSTYLE read = 0;
+        EXPECT_EQ(S_OK, control->GetControlStyle(~0u, &read));
+        EXPECT_EQ(one, read) << "bit " << bit;
+        EXPECT_EQ(S_OK, control->GetControlStyle(~one, &read));
+        EXPECT_EQ(0u, read) << "bit " << bit;
+    }
+    ASSERT_EQ(S_OK, control->SetControlStyle(~0u, ~0u));
+    ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_HASLINES | NSTCS_BORDER, NSTCS_BORDER));
+    NSTCSTYLE read = 0;
+    EXPECT_EQ(S_OK, control->GetControlStyle(~0u, &read));
+    EXPECT_EQ(~static_cast<NSTCSTYLE>(NSTCS_HASLINES), read) << "only the bits of the mask change";
+
+    const NSTCSTYLE2 second[] = {NSTCS2_INTERRUPTNOTIFICATIONS, NSTCS2_SHOWNULLSPACEMENU, NSTCS2_DISPLAYPADDING,
+                                 NSTCS2_DISPLAYPINNEDONLY, NTSCS2_NOSINGLETONAUTOEXPAND,
+                                 NTSCS2_NEVERINSERTNONENUMERATED};
+    for (NSTCSTYLE2 one : second) {
+        ASSERT_EQ(S_OK, control->SetControlStyle2(static_cast<NSTCSTYLE2>(~0u), NSTCS2_DEFAULT));
+        ASSERT_EQ(S_OK, control->SetControlStyle2(one, one));
+        NSTCSTYLE2 read2 = NSTCS2_DEFAULT;
+        EXPECT_EQ(S_OK, control->GetControlStyle2(static_cast<NSTCSTYLE2>(~0u), &read2));
+        EXPECT_EQ(one, read2);
+    }
+}
+
+TEST_F(ShellTreeControl, StylesTakeEffectOnTheTreeView)
+{
+    struct Case {
+        NSTCSTYLE style;
+        DWORD bits;
+        bool extended;
+        bool inverted;
+    };
+    const Case cases[] = {
+        {NSTCS_HASEXPANDOS, TVS_HASBUTTONS, false, false},
+        {NSTCS_HASLINES, TVS_HASLINES, false, false},
+        {NSTCS_SINGLECLICKEXPAND, TVS_SINGLEEXPAND, false, false},
+        {NSTCS_FULLROWSELECT, TVS_FULLROWSELECT, false, false},
+        {NSTCS_HORIZONTALSCROLL, TVS_NOHSCROLL, false, true},
+        {NSTCS_ROOTHASEXPANDO, TVS_LINESATROOT, false, false},
+        {NSTCS_SHOWSELECTIONALWAYS, TVS_SHOWSELALWAYS, false, false},
+        {NSTCS_NOINFOTIP, TVS_INFOTIP, false, true},
+        {NSTCS_EVENHEIGHT, TVS_NONEVENHEIGHT, false, true},
+        {NSTCS_BORDER, WS_BORDER, false, false},
+        {NSTCS_NOEDITLABELS, TVS_EDITLABELS, false, true},
+        {NSTCS_DISABLEDRAGDROP, TVS_DISABLEDRAGDROP, false, false},
+        {NSTCS_CHECKBOXES, TVS_CHECKBOXES, false, false},
+        {NSTCS_PARTIALCHECKBOXES, TVS_EX_PARTIALCHECKBOXES, true, false},
+        {NSTCS_EXCLUSIONCHECKBOXES, TVS_EX_EXCLUSIONCHECKBOXES, true, false},
+        {NSTCS_DIMMEDCHECKBOXES, TVS_EX_DIMMEDCHECKBOXES, true, false},
+        {NSTCS_AUTOHSCROLL, TVS_EX_AUTOHSCROLL, true, false},
+        {NSTCS_FADEINOUTEXPANDOS, TVS_EX_FADEINOUTEXPANDOS, true, false},
+    };
+    auto shown = [&](const Case& c) {
+        const DWORD value = c.extended ? static_cast<DWORD>(SendMessageW(tree, TVM_GETEXTENDEDSTYLE, 0, 0))
+                                       : static_cast<DWORD>(GetWindowLongPtrW(tree, GWL_STYLE));
+        return (value & c.bits) != 0;
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->SetControlStyle(c.style, c.style));
+        EXPECT_EQ(!c.inverted, shown(c)) << "style 0x" << std::hex << c.style << " on";
+        ASSERT_EQ(S_OK, control->SetControlStyle(c.style, 0));
+        EXPECT_EQ(c.inverted, shown(c)) << "style 0x" << std::hex << c.style << " off";
+    }
+}
+
+TEST_F(ShellTreeControl, CheckBoxKindsShowCheckBoxesAndKeepTheirStates)
+{
+    files.add(L"entry");
+    const NSTCSTYLE kinds[] = {NSTCS_CHECKBOXES, NSTCS_PARTIALCHECKBOXES, NSTCS_EXCLUSIONCHECKBOXES,
+                               NSTCS_DIMMEDCHECKBOXES};
+    for (NSTCSTYLE kind : kinds) {
+        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS | kind));
+        EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_CHECKBOXES) << std::hex << kind;
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+        ComRef<IShellItem> entry = files.item(L"entry");
+        int number = -1;
+        EXPECT_EQ(S_OK, control->GetItemCustomState(entry.get(), &number));
+        EXPECT_EQ(1, number) << "unchecked, kind 0x" << std::hex << kind;
+        ASSERT_EQ(S_OK, control->SetItemCustomState(entry.get(), 2));
+        EXPECT_EQ(S_OK, control->GetItemCustomState(entry.get(), &number));
+        EXPECT_EQ(2, number) << "checked, kind 0x" << std::hex << kind;
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+}
+
+TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
+{
+    files.add(L"WWWWWWWWWW");
+    RecordingSink sink;
+    sink.colourItems = true;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    sink.log.clear();
+    RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    pump();
+
+    EXPECT_EQ(std::vector<std::string>{"PrePaint"}, std::vector<std::string>(sink.log.begin(), sink.log.begin() + 1));
+    EXPECT_EQ("PostPaint", sink.log.back());
+    const std::vector<std::string> items = sink.calls("ItemPrePaint");
+    const std::string rootLine = "ItemPrePaint " + narrow(nameOf(files.item().get())) + " text=" +
+                                 narrow(rootText()) + " level=0 state=2 image=1";
+    const std::string childLine = "ItemPrePaint WWWWWWWWWW text=WWWWWWWWWW level=1 state=0 image=1";
+    EXPECT_EQ((std::vector<std::string>{rootLine, childLine}), items);
+    EXPECT_EQ(2u, sink.calls("ItemPostPaint").size());
+
+    RECT rect = {};
+    ASSERT_EQ(S_OK, control->GetItemRect(files.item(L"WWWWWWWWWW").get(), &rect));
+    HDC dc = GetDC(tree);
+    int red = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+    ReleaseDC(tree, dc);
+    EXPECT_GT(red, 0) << "the label is drawn in the colour the sink wrote";
+    EXPECT_EQ(S_OK, control->TreeUnadvise(cookie));
+    EXPECT_EQ(1, sink.refs);
+}
+
+TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndAFailureKeepsTheKey)
+{
+    files.add(L"first");
+    files.add(L"second");
+    RecordingSink sink;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+
+    SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(std::vector<std::string>{"OnKeyboardInput 0x100 0x74"}, sink.calls("OnKeyboardInput"));
+
+    struct Case {
+        HRESULT answer;
+        const wchar_t* selectedAfter;
+    };
+    const Case cases[] = {{E_FAIL, L"first"}, {S_FALSE, L"second"}, {S_OK, L"second"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->SetItemState(files.item(L"first").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        sink.keyAnswers[VK_DOWN] = c.answer;
+        SendMessageW(tree, WM_KEYDOWN, VK_DOWN, 0);
+        ComRef<IShellItemArray> selection;
+        ComRef<IShellItem> selected;
+        ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
+        selection->GetItemAt(0, selected.put());
+        EXPECT_EQ(c.selectedAfter, nameOf(selected.get())) << "answer 0x" << std::hex << c.answer;
+    }
+    control->TreeUnadvise(cookie);
+}
+
+TEST_F(ShellTreeControl, EventsReachTheSink)
+{
+    files.add(L"child");
+    RecordingSink sink;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    const std::string rootName = narrow(nameOf(files.item().get()));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"child").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    const std::vector<std::string> expected = {
+        "OnItemAdded " + rootName + " root",
+        "OnBeforeExpand " + rootName,
+        "OnItemAdded child",
+        "OnAfterExpand " + rootName,
+        "OnItemStateChanged " + rootName + " 2 2",
+        "OnItemStateChanging child 1 1",
+        "OnItemStateChanged child 1 1",
+        "OnSelectionChanged 1 child",
+        "OnBeforeItemDelete child",
+        "OnBeforeItemDelete " + rootName,
+        "OnItemDeleted child",
+        "OnItemDeleted " + rootName + " root",
+    };
+    std::vector<std::string> seen;
+    for (const auto& call : sink.log)
+        if (call.rfind("On", 0) == 0 && call.rfind("OnKeyboard", 0) != 0)
+            seen.push_back(call);
+    // Deleting the selected item may report the selection moving; only the order above matters.
+    std::vector<std::string> relevant;
+    for (const auto& call : seen)
+        if (std::find(expected.begin(), expected.end(), call) != expected.end())
+            relevant.push_back(call);
+    EXPECT_EQ(expected, relevant);
+    control->TreeUnadvise(cookie);
+}
+
+TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
+{
+    files.add(L"folder\\inner");
+    RecordingSink sink;
+    RecordingFilter filter, site;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, IUnknown_SetSite(control.get(), &site));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"folder\\inner").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+
+    parent.destroy();
+    EXPECT_EQ(1, sink.refs);
+    EXPECT_EQ(1, filter.refs);
+    EXPECT_EQ(1, site.refs);
+    EXPECT_EQ(1, ShellTreeLiveObjects()) << "only the control itself, which we still hold";
+    HWND window = nullptr;
+    EXPECT_TRUE(FAILED(control->GetWindow(&window)));
+    EXPECT_TRUE(FAILED(control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter)));
+    ComRef<IShellItemArray> selection;
+    EXPECT_TRUE(FAILED(control->GetSelectedItems(selection.put())));
+}
+
+TEST_F(ShellTreeControl, ReleasingTheControlFirstReleasesEverything)
+{
+    files.add(L"folder\\inner");
+    RecordingSink sink;
+    RecordingFilter filter;
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
+    HWND host = nullptr;
+    ASSERT_EQ(S_OK, control->GetWindow(&host));
+    control.reset();
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+    EXPECT_EQ(1, sink.refs);
+    EXPECT_EQ(1, filter.refs);
+    EXPECT_EQ(0u, TreeView_GetCount(tree));
+    SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(sink.calls("OnKeyboardInput").empty());
+}
+
+TEST_F(ShellTreeControl, BadArgumentsGetErrors)
+{
+    RecordingSink sink;
+    DWORD cookie = 0;
+    IShellItemArray* array = reinterpret_cast<IShellItemArray*>(1);
+    IShellItem* item = reinterpret_cast<IShellItem*>(1);
+    RECT rect;
+    struct Case {
+        const char* call;
+        HRESULT expected;
+        std::function<HRESULT()> run;
+    };
+    const Case cases[] = {
+        {"AppendRoot(null)", E_INVALIDARG, [&] { return control->AppendRoot(nullptr, allItems, 0, nullptr); }},
+        {"InsertRoot(null)", E_INVALIDARG, [&] { return control->InsertRoot(0, nullptr, allItems, 0, nullptr); }},
+        {"RemoveRoot(null)", E_INVALIDARG, [&] { return control->RemoveRoot(nullptr); }},
+        {"GetRootItems(null)", E_POINTER, [&] { return control->GetRootItems(nullptr); }},
+        {"GetSelectedItems(null)", E_POINTER, [&] { return control->GetSelectedItems(nullptr); }},
+        {"GetSelectedItems(none)", E_FAIL, [&] { return control->GetSelectedItems(&array); }},
+        {"SetItemState(null)", E_INVALIDARG, [&] { return control->SetItemState(nullptr, 1, 1); }},
+        {"GetItemState(null out)", E_POINTER, [&] { return control->GetItemState(nullptr, 1, nullptr); }},
+        {"GetNextItem(null out)", E_POINTER, [&] { return control->GetNextItem(nullptr, NSTCGNI_NEXT, nullptr); }},
+        {"GetNextItem(null item)", E_INVALIDARG, [&] { return control->GetNextItem(nullptr, NSTCGNI_NEXT, &item); }},
+        {"HitTest(null point)", E_INVALIDARG, [&] { return control->HitTest(nullptr, &item); }},
+        {"GetItemRect(null)", E_POINTER, [&] { return control->GetItemRect(nullptr, nullptr); }},
+        {"EnsureItemVisible(null)", E_INVALIDARG, [&] { return control->EnsureItemVisible(nullptr); }},
+        {"TreeAdvise(null)", E_INVALIDARG, [&] { return control->TreeAdvise(nullptr, &cookie); }},
+        {"TreeAdvise(null cookie)", E_POINTER, [&] { return control->TreeAdvise(&sink, nullptr); }},
+        {"TreeUnadvise(wrong)", E_INVALIDARG, [&] { return control->TreeUnadvise(77); }},
+        {"GetControlStyle(null)", E_POINTER, [&] { return control->GetControlStyle(~0u, nullptr); }},
+        {"GetControlStyle2(null)", E_POINTER, [&] { return control->GetControlStyle2(NSTCS2_ALLMASK, nullptr); }},
+        {"Initialize again", HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED),
+         [&] { return control->Initialize(parent.get(), &rect, 0); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.run()) << c.call;
+    EXPECT_EQ(nullptr, array);
+    EXPECT_EQ(nullptr, item);
+    EXPECT_EQ(1, sink.refs);
+}
+
+TEST(ShellTreeRegistration, FollowsTheSetting)
+{
+    struct Case {
+        const wchar_t* setting;
+        HRESULT expected;
+    };
+    const Case cases[] = {{L"system", S_FALSE}, {L"own", S_OK}, {nullptr, S_OK}};
+    for (const Case& c : cases) {
+        ShellTreeRevoke();
+        SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", c.setting);
+        EXPECT_EQ(c.expected, ShellTreeRegister()) << narrow(c.setting ? c.setting : L"(unset, under Wine)");
+        ComRef<INameSpaceTreeControl> created;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(created.put())));
+        EXPECT_EQ(c.expected == S_OK ? 1 : 0, ShellTreeLiveObjects());
+    }
+    SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", nullptr);
+}
+
+} // namespace

@@ -127,9 +127,6 @@ void CCommandLineInfo::ParseLast(BOOL bLast)
         return;
     if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty())
         m_nShellCommand = FileOpen;
-    // An automation or embedding start opens no window of its own.
-    if (m_nShellCommand == FileNew && (m_bRunEmbedded || m_bRunAutomated))
-        m_nShellCommand = FileNothing;
     m_bShowSplash = !m_bRunEmbedded && !m_bRunAutomated;
 }
 

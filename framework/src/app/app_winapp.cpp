@@ -497,6 +497,9 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
 {
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew: {
+        // Started by OLE for embedding or automation: no window of its own.
+        if (rCmdInfo.m_bRunEmbedded || rCmdInfo.m_bRunAutomated)
+            return TRUE;
         int before = GetOpenDocumentCount();
         if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr))
             OnFileNew();

@@ -40,8 +40,8 @@ public:
     // The name without its extension.
     virtual String GetFileTitle() const;
     virtual String GetFileURL() const;
-    // The full path of the searched folder, without a trailing separator
-    // unless it is a drive's or share's root.
+    // The full path of the searched folder, without its trailing separator
+    // ("C:" for a search in "C:\").
     virtual String GetRoot() const;
     virtual BOOL GetLastWriteTime(FILETIME* pTimeStamp) const;
     virtual BOOL GetLastAccessTime(FILETIME* pTimeStamp) const;

@@ -106,6 +106,7 @@ public:
 protected:
     friend class CView;
     friend class CControlBar;
+    friend class CMDIChildWnd;
     enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
 
     void PostNcDestroy() override;
@@ -136,6 +137,7 @@ protected:
     UINT m_nIDTracking = 0;          // prompt of the highlighted menu item
     UINT m_nIDLastMessage = 0;       // prompt the message bar shows
     BOOL m_bInRecalcLayout = FALSE;
+    BOOL m_bDestroying = FALSE;      // from WM_DESTROY on
 };
 
 // ---------------------------------------------------------------------------
@@ -178,7 +180,6 @@ public:
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnWindowNew();
@@ -226,7 +227,6 @@ protected:
     void PostNcDestroy() override;
 
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
-    afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
     CMDIFrameWnd* m_pMDIFrame = nullptr;

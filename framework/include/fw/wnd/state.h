@@ -14,9 +14,11 @@ struct FwAppHooks {
     CWinThread* thread = nullptr;
     CWnd* (*mainWnd)() = nullptr;      // the thread's main window (m_pMainWnd)
     LPCTSTR appName = nullptr;         // caption of CWnd::MessageBox by default
+    HINSTANCE instance = nullptr;      // the program's module; the executable's when unset
 };
 FwAppHooks& FwGetAppHooks();
 
+HINSTANCE AfxGetInstanceHandle();
 CWinApp* AfxGetApp();
 CWinThread* AfxGetThread();
 CWnd* AfxGetMainWnd();

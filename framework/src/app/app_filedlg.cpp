@@ -1,0 +1,124 @@
+// CFileDialog over GetOpenFileNameA/GetSaveFileNameA, and the application's
+// File Open / Save As prompt with the templates' filters.
+#include <afxwin.h>
+#include <afxdlgs.h>
+#include <shlwapi.h>
+#include <cstring>
+#include "app_internal.h"
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
+                         LPCTSTR lpszFilter, CWnd* pParentWnd, DWORD dwSize, BOOL bVistaStyle)
+    : CCommonDialog(pParentWnd), m_ofn(), m_bOpenFileDialog(bOpenFileDialog),
+      m_strDefExt(lpszDefExt ? lpszDefExt : ""), m_szFileName(), m_szFileTitle()
+{
+    (void)dwSize;
+    (void)bVistaStyle;
+    if (lpszFileName)
+        lstrcpynA(m_szFileName, lpszFileName, MAX_PATH);
+    if (lpszFilter) {
+        m_strFilter = lpszFilter;
+        for (char& c : m_strFilter) {
+            if (c == '|')
+                c = '\0';
+        }
+        m_strFilter.push_back('\0');
+        m_strFilter.push_back('\0');
+    }
+    m_ofn.lStructSize = sizeof(m_ofn);
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = MAX_PATH;
+    m_ofn.lpstrFileTitle = m_szFileTitle;
+    m_ofn.nMaxFileTitle = MAX_PATH;
+    m_ofn.lpstrFilter = m_strFilter.empty() ? nullptr : m_strFilter.c_str();
+    m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? nullptr : (LPCTSTR)m_strDefExt;
+    m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+    if (!m_ofn.hwndOwner)
+        m_ofn.hwndOwner = parent ? parent->GetSafeHwnd() : nullptr;
+    if (m_ofn.hwndOwner && !::IsWindow(m_ofn.hwndOwner))
+        m_ofn.hwndOwner = nullptr;
+    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    return ok ? IDOK : IDCANCEL;
+}
+
+CString CFileDialog::GetPathName() const
+{
+    return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : "");
+}
+
+CString CFileDialog::GetFileName() const
+{
+    return fw::FileNameOf(GetPathName());
+}
+
+CString CFileDialog::GetFileExt() const
+{
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const
+{
+    CString name = GetFileName();
+    int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+namespace {
+
+// "Name|*.a;*.b|" for a template whose filter extensions are ".a;.b".
+CString TemplateFilter(CDocTemplate* pTemplate, CString* pDefaultExt)
+{
+    CString name, exts;
+    if (!pTemplate->GetDocString(name, CDocTemplate::filterName) || name.IsEmpty() ||
+        !pTemplate->GetDocString(exts, CDocTemplate::filterExt) || exts.IsEmpty())
+        return CString();
+    CString patterns;
+    int start = 0;
+    for (;;) {
+        int semi = exts.Find(';', start);
+        CString ext = semi < 0 ? exts.Mid(start) : exts.Mid(start, semi - start);
+        ext.Trim();
+        if (!ext.IsEmpty()) {
+            if (pDefaultExt && pDefaultExt->IsEmpty())
+                *pDefaultExt = ext[0] == '.' ? ext.Mid(1) : ext;
+            if (!patterns.IsEmpty())
+                patterns += ';';
+            patterns += '*';
+            patterns += ext;
+        }
+        if (semi < 0)
+            break;
+        start = semi + 1;
+    }
+    return name + "|" + patterns + "|";
+}
+
+}  // namespace
+
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                               CDocTemplate* pTemplate)
+{
+    CString filter, defaultExt;
+    if (pTemplate) {
+        filter = TemplateFilter(pTemplate, &defaultExt);
+    } else {
+        for (CDocTemplate* pEach : m_templateList)
+            filter += TemplateFilter(pEach, defaultExt.IsEmpty() ? &defaultExt : nullptr);
+    }
+    filter += fw::LoadFrameworkString(AFX_IDS_ALLFILTER) + "|*.*||";
+
+    CFileDialog dlg(bOpenFileDialog, bOpenFileDialog ? nullptr : (LPCTSTR)defaultExt, fileName,
+                    lFlags, filter);
+    CString title = fw::LoadFrameworkString(nIDSTitle);
+    dlg.m_ofn.lpstrTitle = title;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    fileName = dlg.GetPathName();
+    return TRUE;
+}

@@ -1,0 +1,127 @@
+// CSylvanet over a real namespace tree control in a real window: Wine's own
+// control and ours, each in turn. Keys are real key presses.
+#include "ControlTestSupport.h"
+#include "ShellTree.h"
+#include <shlobj.h>
+
+namespace {
+
+const NSTCSTYLE kDemoStyles = NSTCS_HASEXPANDOS | NSTCS_FULLROWSELECT | NSTCS_SHOWSELECTIONALWAYS |
+                              NSTCS_NOINFOTIP | NSTCS_ALLOWJUNCTIONS;
+
+class LiveControlTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        m_bOwn = std::string(GetParam()) == "own";
+        if (m_bOwn) {
+            m_bRegistered = ShellTreeRegister() == S_OK;
+            if (!m_bRegistered)
+                GTEST_SKIP() << "our namespace tree control is not registered here";
+        } else {
+            ShellTreeRevoke();
+        }
+        m_nOwnBefore = ShellTreeLiveObjects();
+    }
+    void TearDown() override
+    {
+        if (m_bOwn) {
+            if (m_bRegistered)
+                ShellTreeRevoke();
+        } else {
+            ShellTreeRegister();
+        }
+    }
+    // Creates the control filling the parent's client area, with the desktop as root.
+    void CreateWithDesktop(TestWindow& parent, CProbeSylvanet& ctrl)
+    {
+        RECT rc;
+        ::GetClientRect(parent.Handle(), &rc);
+        ASSERT_TRUE(ctrl.Create(rc, parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT)) << HrText(GetLastError());
+        CComPtr<IShellItem> pDesktop;
+        ASSERT_EQ(S_OK, SHCreateItemInKnownFolder(FOLDERID_Desktop, 0, nullptr, IID_PPV_ARGS(&pDesktop)));
+        auto* pFilter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
+        ASSERT_EQ(S_OK, ctrl.GetTreeControl()->AppendRoot(pDesktop, SHCONTF_FOLDERS, NSTCRS_EXPANDED, pFilter));
+        pFilter->Release();
+        PumpMessages(100);
+    }
+
+    bool m_bOwn = false;
+    bool m_bRegistered = false;
+    LONG m_nOwnBefore = 0;
+};
+
+} // namespace
+
+TEST_P(LiveControlTest, AttachesToTheShellControlsWindow)
+{
+    TestWindow parent(400, 300);
+    CProbeSylvanet ctrl;
+    CreateWithDesktop(parent, ctrl);
+
+    HWND hwnd = nullptr;
+    ASSERT_EQ(S_OK, IUnknown_GetWindow(ctrl.GetTreeControl(), &hwnd));
+    EXPECT_EQ(hwnd, ctrl.GetSafeHwnd());
+    EXPECT_EQ(&ctrl, CWnd::FromHandlePermanent(hwnd));
+    EXPECT_EQ(parent.Handle(), ::GetParent(hwnd));
+    ASSERT_NE(nullptr, ctrl.m_pTreeView);
+    char szClass[32] = "";
+    ::GetClassNameA(ctrl.m_pTreeView->GetSafeHwnd(), szClass, sizeof szClass);
+    EXPECT_STREQ("SysTreeView32", szClass);
+    EXPECT_EQ(hwnd, ::GetParent(ctrl.m_pTreeView->GetSafeHwnd()));
+    EXPECT_GT(::SendMessageA(ctrl.m_pTreeView->GetSafeHwnd(), TVM_GETCOUNT, 0, 0), 0) << "the desktop root shows";
+    EXPECT_GE(SylvanetObjectCount(), 1) << "the sink lives while the control does";
+}
+
+TEST_P(LiveControlTest, F5KeyPressReachesRefreshOnce)
+{
+    TestWindow parent(400, 300);
+    CProbeSylvanet ctrl;
+    CreateWithDesktop(parent, ctrl);
+    ASSERT_NE(nullptr, ctrl.m_pTreeView);
+    HWND hwndTree = ctrl.m_pTreeView->GetSafeHwnd();
+    ::SetForegroundWindow(parent.Handle());
+    ::SetFocus(hwndTree);
+    PumpMessages(100);
+    ASSERT_EQ(hwndTree, ::GetFocus());
+
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = VK_F5;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(2u, SendInput(2, inputs, sizeof(INPUT)));
+    PumpMessages(300);
+    EXPECT_EQ(1, ctrl.m_nRefreshCalls);
+
+    // Another key does not refresh.
+    inputs[0].ki.wVk = inputs[1].ki.wVk = VK_DOWN;
+    SendInput(2, inputs, sizeof(INPUT));
+    PumpMessages(200);
+    EXPECT_EQ(1, ctrl.m_nRefreshCalls);
+}
+
+TEST_P(LiveControlTest, ClosingTheWindowReleasesEverything)
+{
+    TestWindow parent(400, 300);
+    CProbeSylvanet ctrl;
+    CreateWithDesktop(parent, ctrl);
+    INameSpaceTreeControl2* pTree = ctrl.GetTreeControl();
+    pTree->AddRef();
+    HWND hwnd = ctrl.GetSafeHwnd();
+
+    parent.Destroy();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(nullptr, ctrl.m_pTree.p);
+    EXPECT_EQ(nullptr, ctrl.m_pEvents);
+    EXPECT_EQ(nullptr, ctrl.m_pTreeView);
+    EXPECT_EQ(0u, ctrl.m_dwAdviseCookie);
+    EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hwnd));
+    EXPECT_EQ(nullptr, ctrl.GetSafeHwnd());
+    EXPECT_EQ(0u, pTree->Release()) << "the shell control is still held";
+    PumpMessages(50);
+    EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
+    EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShellControls, LiveControlTest, testing::Values("system", "own"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,0 +1,371 @@
+// The demo suites' shared helpers: application start and end, menus, modal windows,
+// tree readers and a folder of real files.
+#include "DemoTestSupport.h"
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <cstring>
+
+DemoApp::DemoApp(const char* commandLine)
+{
+    lstrcpynA(m_szCommandLine, commandLine, sizeof(m_szCommandLine));
+    AfxWinInit(GetModuleHandle(nullptr), nullptr, m_szCommandLine, SW_SHOW);
+    m_bStarted = m_app.InitInstance() != FALSE;
+    Pump();
+}
+
+DemoApp::~DemoApp()
+{
+    End();
+}
+
+int DemoApp::End()
+{
+    if (m_bEnded)
+        return 0;
+    m_bEnded = true;
+    return fw::EndApplication();
+}
+
+CMainFrame* DemoApp::Frame() const
+{
+    return static_cast<CMainFrame*>(m_app.m_pMainWnd);
+}
+
+CSylvanetDemoView* DemoApp::ActiveView() const
+{
+    CMainFrame* pFrame = Frame();
+    CMDIChildWnd* pChild = pFrame ? pFrame->MDIGetActive() : nullptr;
+    CView* pView = pChild ? pChild->GetActiveView() : nullptr;
+    return pView && pView->IsKindOf(RUNTIME_CLASS(CSylvanetDemoView)) ? static_cast<CSylvanetDemoView*>(pView)
+                                                                      : nullptr;
+}
+
+int DemoApp::ChildCount() const
+{
+    CMainFrame* pFrame = Frame();
+    if (!pFrame || !pFrame->m_hWndMDIClient)
+        return 0;
+    int count = 0;
+    for (HWND h = ::GetWindow(pFrame->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (!::GetWindow(h, GW_OWNER))
+            ++count;
+    return count;
+}
+
+void DemoApp::Command(UINT id)
+{
+    Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    Pump();
+}
+
+void Pump(DWORD ms)
+{
+    DWORD start = GetTickCount();
+    do {
+        fw::PumpMessages(ms ? 10 : 0);
+    } while (GetTickCount() - start < ms);
+}
+
+namespace {
+
+HMENU SubMenuByText(HMENU hMenu, const std::string& text, int* pIndex)
+{
+    for (int i = 0, n = GetMenuItemCount(hMenu); i < n; ++i) {
+        char sz[256] = "";
+        GetMenuStringA(hMenu, i, sz, sizeof(sz), MF_BYPOSITION);
+        HMENU hSub = GetSubMenu(hMenu, i);
+        if (hSub && text == sz) {
+            *pIndex = i;
+            return hSub;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HMENU FindPopup(CWnd* pFrame, const std::vector<std::string>& path)
+{
+    HMENU hMenu = ::GetMenu(pFrame->GetSafeHwnd());
+    for (const std::string& text : path) {
+        int index = 0;
+        hMenu = hMenu ? SubMenuByText(hMenu, text, &index) : nullptr;
+    }
+    return hMenu;
+}
+
+int OpenedMenuState(CWnd* pFrame, const std::vector<std::string>& path, UINT id)
+{
+    // Opening a menu sends WM_INITMENUPOPUP for every popup on the way down.
+    HMENU hMenu = ::GetMenu(pFrame->GetSafeHwnd());
+    for (const std::string& text : path) {
+        int index = 0;
+        hMenu = hMenu ? SubMenuByText(hMenu, text, &index) : nullptr;
+        if (!hMenu)
+            return -1;
+        pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), MAKELPARAM(index, FALSE));
+    }
+    UINT state = GetMenuState(hMenu, id, MF_BYCOMMAND);
+    return state == static_cast<UINT>(-1) ? -1 : static_cast<int>(state);
+}
+
+std::string MenuItemText(HMENU hMenu, UINT id)
+{
+    char sz[256] = "";
+    return GetMenuStringA(hMenu, id, sz, sizeof(sz), MF_BYCOMMAND) > 0 ? sz : "";
+}
+
+namespace {
+
+struct ModalDriver {
+    std::function<bool(HWND)> match;
+    std::function<void(HWND)> act;
+    DWORD start;
+    DWORD timeout;
+    bool acted;
+    bool timedOut;
+};
+ModalDriver* g_pDriver = nullptr;
+
+struct FindMatch {
+    const std::function<bool(HWND)>* match;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam)
+{
+    auto* find = reinterpret_cast<FindMatch*>(lParam);
+    if (IsWindowVisible(hwnd) && (*find->match)(hwnd)) {
+        find->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CancelDialog(HWND hwnd, LPARAM)
+{
+    char cls[32] = "";
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    if (IsWindowVisible(hwnd) && std::strcmp(cls, "#32770") == 0)
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return TRUE;
+}
+
+void CALLBACK DriveTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ModalDriver* d = g_pDriver;
+    if (!d || d->acted)
+        return;
+    FindMatch find = {&d->match, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchWindow, reinterpret_cast<LPARAM>(&find));
+    if (find.found) {
+        // The action may run a message loop of its own; this timer must not fire inside it.
+        KillTimer(nullptr, id);
+        d->acted = true;
+        d->act(find.found);
+        return;
+    }
+    if (GetTickCount() - d->start > d->timeout) {
+        d->timedOut = true;
+        EnumThreadWindows(GetCurrentThreadId(), CancelDialog, 0);
+    }
+}
+
+} // namespace
+
+bool DriveModal(const std::function<bool(HWND)>& match, const std::function<void(HWND)>& act,
+                const std::function<void()>& command, DWORD timeoutMs)
+{
+    ModalDriver driver = {match, act, GetTickCount(), timeoutMs, false, false};
+    g_pDriver = &driver;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, DriveTimer);
+    command();
+    if (!driver.acted)
+        KillTimer(nullptr, timer);
+    g_pDriver = nullptr;
+    Pump();
+    return driver.acted;
+}
+
+std::function<bool(HWND)> CaptionIs(const std::string& caption)
+{
+    return [caption](HWND hwnd) {
+        char sz[256] = "";
+        GetWindowTextA(hwnd, sz, sizeof(sz));
+        return caption == sz;
+    };
+}
+
+std::function<bool(HWND)> DialogOwnedBy(HWND owner)
+{
+    return [owner](HWND hwnd) {
+        char cls[32] = "";
+        GetClassNameA(hwnd, cls, sizeof(cls));
+        return std::strcmp(cls, "#32770") == 0 && GetWindow(hwnd, GW_OWNER) == owner;
+    };
+}
+
+void TypeText(HWND hDlg, int id, const std::string& text)
+{
+    SendDlgItemMessageA(hDlg, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::string ItemText(HWND hDlg, int id)
+{
+    char sz[1024] = "";
+    GetDlgItemTextA(hDlg, id, sz, sizeof(sz));
+    return sz;
+}
+
+void Click(HWND hDlg, int id)
+{
+    SendDlgItemMessageA(hDlg, id, BM_CLICK, 0, 0);
+}
+
+std::wstring PathOf(IShellItem* item)
+{
+    if (!item)
+        return L"";
+    LPWSTR psz = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_DESKTOPABSOLUTEPARSING, &psz)))
+        return L"";
+    std::wstring path(psz);
+    CoTaskMemFree(psz);
+    return path;
+}
+
+std::vector<std::wstring> RootPaths(CSylvanet& ctrl)
+{
+    std::vector<std::wstring> paths;
+    CComPtr<IShellItemArray> roots;
+    if (!ctrl.GetTreeControl() || FAILED(ctrl.GetTreeControl()->GetRootItems(&roots)) || !roots)
+        return paths;
+    DWORD count = 0;
+    roots->GetCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+        CComPtr<IShellItem> item;
+        if (SUCCEEDED(roots->GetItemAt(i, &item)))
+            paths.push_back(PathOf(item));
+    }
+    return paths;
+}
+
+CComPtr<IShellItem> FirstRoot(CSylvanet& ctrl)
+{
+    CComPtr<IShellItem> first;
+    CComPtr<IShellItemArray> roots;
+    if (ctrl.GetTreeControl() && SUCCEEDED(ctrl.GetTreeControl()->GetRootItems(&roots)) && roots)
+        roots->GetItemAt(0, &first);
+    return first;
+}
+
+std::vector<std::wstring> ChildNames(CSylvanet& ctrl, IShellItem* parent)
+{
+    std::vector<std::wstring> names;
+    CComPtr<INameSpaceTreeControl2>& tree = ctrl.GetTreeControl();
+    if (!tree || !parent)
+        return names;
+    CComPtr<IShellItem> item;
+    tree->GetNextItem(parent, NSTCGNI_CHILD, &item);
+    while (item) {
+        LPWSTR psz = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_PARENTRELATIVEPARSING, &psz))) {
+            names.push_back(psz);
+            CoTaskMemFree(psz);
+        }
+        CComPtr<IShellItem> next;
+        tree->GetNextItem(item, NSTCGNI_NEXT, &next);
+        item = next;
+    }
+    return names;
+}
+
+std::wstring SelectedPath(CSylvanet& ctrl)
+{
+    CComPtr<IShellItem> item;
+    if (!ctrl.GetTreeControl() || FAILED(ctrl.GetSelectedItem(&item)))
+        return L"";
+    return PathOf(item);
+}
+
+bool IsExpanded(CSylvanet& ctrl, IShellItem* item)
+{
+    NSTCITEMSTATE state = 0;
+    return ctrl.GetTreeControl() && item &&
+           SUCCEEDED(ctrl.GetTreeControl()->GetItemState(item, NSTCIS_EXPANDED, &state)) &&
+           (state & NSTCIS_EXPANDED) != 0;
+}
+
+CComPtr<IShellItem> ItemFromPath(const std::wstring& path)
+{
+    CComPtr<IShellItem> item;
+    SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(&item));
+    return item;
+}
+
+bool Contains(const std::vector<std::wstring>& names, const std::wstring& name)
+{
+    for (const std::wstring& n : names)
+        if (lstrcmpiW(n.c_str(), name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+TempTree::TempTree(const std::vector<Entry>& entries) : m_entries(entries)
+{
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    wchar_t szName[64];
+    wsprintfW(szName, L"sylvanet-demo-%lu-%lu", GetCurrentProcessId(), GetTickCount());
+    m_path = std::wstring(szTemp) + szName;
+    CreateDirectoryW(m_path.c_str(), nullptr);
+    for (const Entry& e : m_entries) {
+        std::wstring name = e.name;
+        bool folder = !name.empty() && name.back() == L'\\';
+        if (folder)
+            name.pop_back();
+        std::wstring full = PathOf(name);
+        if (folder) {
+            CreateDirectoryW(full.c_str(), nullptr);
+        } else {
+            HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            if (h != INVALID_HANDLE_VALUE)
+                CloseHandle(h);
+        }
+        if (e.attributes)
+            SetFileAttributesW(full.c_str(), e.attributes);
+    }
+}
+
+TempTree::~TempTree()
+{
+    // Deepest entries first, so folders are empty when they go.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        std::wstring name = it->name;
+        bool folder = !name.empty() && name.back() == L'\\';
+        if (folder)
+            name.pop_back();
+        std::wstring full = PathOf(name);
+        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (folder)
+            RemoveDirectoryW(full.c_str());
+        else
+            DeleteFileW(full.c_str());
+    }
+    RemoveDirectoryW(m_path.c_str());
+}
+
+void ShowRoot(CSylvanetDemoView& view, const std::wstring& path)
+{
+    view.m_ctrlTree.m_pRootItem = ItemFromPath(path);
+    view.m_ctrlTree.PopulateTree();
+    Pump();
+}

@@ -1,0 +1,328 @@
+// Test fixtures for our namespace tree control (see ShellTreeFixtures.h).
+#include "ShellTreeFixtures.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+
+namespace {
+
+void deleteTree(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring full = path + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                deleteTree(full);
+            else
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+std::string describe(IShellItem* item)
+{
+    return item ? narrow(nameOf(item)) : std::string("(null)");
+}
+
+} // namespace
+
+TempTree::TempTree()
+{
+    static int counter = 0;
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(ARRAYSIZE(temp), temp);
+    wchar_t name[64];
+    swprintf(name, ARRAYSIZE(name), L"shelltree-%lu-%d", GetCurrentProcessId(), ++counter);
+    root = std::wstring(temp) + name;
+    if (root.back() == L'\\')
+        root.pop_back();
+    deleteTree(root);
+    CreateDirectoryW(root.c_str(), nullptr);
+}
+
+TempTree::~TempTree() { deleteTree(root); }
+
+std::wstring TempTree::path(const std::wstring& relative) const
+{
+    return relative.empty() ? root : root + L"\\" + relative;
+}
+
+std::wstring TempTree::add(const std::wstring& relative, DWORD attributes)
+{
+    std::wstring full = path(relative);
+    const bool folder = full.back() == L'\\';
+    if (folder)
+        full.pop_back();
+    for (size_t slash = full.find(L'\\', root.size() + 1); slash != std::wstring::npos;
+         slash = full.find(L'\\', slash + 1))
+        CreateDirectoryW(full.substr(0, slash).c_str(), nullptr);
+    if (folder) {
+        CreateDirectoryW(full.c_str(), nullptr);
+    } else {
+        HANDLE file = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, file) << narrow(full);
+        CloseHandle(file);
+    }
+    if (attributes)
+        SetFileAttributesW(full.c_str(), attributes);
+    return full;
+}
+
+ComRef<IShellItem> TempTree::item(const std::wstring& relative) const
+{
+    ComRef<IShellItem> result;
+    EXPECT_EQ(S_OK, SHCreateItemFromParsingName(path(relative).c_str(), nullptr, IID_PPV_ARGS(result.put())));
+    return result;
+}
+
+namespace {
+LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+} // namespace
+
+ParentWindow::ParentWindow()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = parentProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = L"ShellTreeTestParent";
+    RegisterClassW(&wc);
+    hwnd = CreateWindowExW(0, wc.lpszClassName, L"shelltree test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                           0, 0, 400, 500, nullptr, nullptr, wc.hInstance, nullptr);
+    pump();
+}
+
+ParentWindow::~ParentWindow() { destroy(); }
+
+void ParentWindow::destroy()
+{
+    if (hwnd)
+        DestroyWindow(hwnd);
+    hwnd = nullptr;
+    pump();
+}
+
+void pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+std::wstring nameOf(IShellItem* item, SIGDN form)
+{
+    LPWSTR text = nullptr;
+    if (!item || FAILED(item->GetDisplayName(form, &text)))
+        return L"(no name)";
+    std::wstring result = text;
+    CoTaskMemFree(text);
+    return result;
+}
+
+std::string narrow(const std::wstring& text)
+{
+    std::string result;
+    for (wchar_t c : text)
+        result += c < 128 ? static_cast<char>(c) : '?';
+    return result;
+}
+
+std::vector<std::wstring> treeTexts(HWND tree, HTREEITEM parent)
+{
+    std::vector<std::wstring> texts;
+    HTREEITEM child = parent == TVI_ROOT ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, parent);
+    for (; child; child = TreeView_GetNextSibling(tree, child)) {
+        wchar_t text[MAX_PATH] = L"";
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT | TVIF_HANDLE;
+        item.hItem = child;
+        item.pszText = text;
+        item.cchTextMax = ARRAYSIZE(text);
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const std::wstring& text)
+{
+    const std::vector<std::wstring> texts = treeTexts(tree, parent);
+    HTREEITEM child = parent == TVI_ROOT ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, parent);
+    for (size_t i = 0; child; ++i, child = TreeView_GetNextSibling(tree, child))
+        if (texts[i] == text)
+            return child;
+    return nullptr;
+}
+
+HWND treeOf(INameSpaceTreeControl* control)
+{
+    HWND host = nullptr;
+    IUnknown_GetWindow(control, &host);
+    return host ? FindWindowExW(host, nullptr, L"SysTreeView32", nullptr) : nullptr;
+}
+
+// ---- RecordingFilter -----------------------------------------------------------------------
+
+IFACEMETHODIMP RecordingFilter::QueryInterface(REFIID riid, void** ppv)
+{
+    static const QITAB table[] = {QITABENT(RecordingFilter, IShellItemFilter), {nullptr, 0}};
+    return QISearch(this, table, riid, ppv);
+}
+
+IFACEMETHODIMP RecordingFilter::IncludeItem(IShellItem* psi)
+{
+    const std::wstring name = nameOf(psi);
+    offered.push_back(name);
+    auto answer = answers.find(name);
+    return answer == answers.end() ? S_OK : answer->second;
+}
+
+IFACEMETHODIMP RecordingFilter::GetEnumFlagsForItem(IShellItem*, SHCONTF* pgrfFlags)
+{
+    if (SUCCEEDED(enumResult))
+        *pgrfFlags = enumFlags;
+    return enumResult;
+}
+
+// ---- RecordingSink -------------------------------------------------------------------------
+
+IFACEMETHODIMP RecordingSink::QueryInterface(REFIID riid, void** ppv)
+{
+    static const QITAB table[] = {
+        QITABENT(RecordingSink, INameSpaceTreeControlEvents),
+        QITABENT(RecordingSink, INameSpaceTreeControlCustomDraw),
+        {nullptr, 0},
+    };
+    return QISearch(this, table, riid, ppv);
+}
+
+std::vector<std::string> RecordingSink::calls(const std::string& prefix) const
+{
+    std::vector<std::string> found;
+    for (const auto& call : log)
+        if (call.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(call);
+    return found;
+}
+
+IFACEMETHODIMP RecordingSink::OnItemClick(IShellItem* psi, NSTCEHITTEST hit, NSTCECLICKTYPE type)
+{
+    log.push_back("OnItemClick " + describe(psi) + " " + std::to_string(hit) + " " + std::to_string(type));
+    return S_FALSE;
+}
+
+IFACEMETHODIMP RecordingSink::OnItemStateChanging(IShellItem* psi, NSTCITEMSTATE mask, NSTCITEMSTATE state)
+{
+    log.push_back("OnItemStateChanging " + describe(psi) + " " + std::to_string(mask) + " " + std::to_string(state));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnItemStateChanged(IShellItem* psi, NSTCITEMSTATE mask, NSTCITEMSTATE state)
+{
+    log.push_back("OnItemStateChanged " + describe(psi) + " " + std::to_string(mask) + " " + std::to_string(state));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnSelectionChanged(IShellItemArray* items)
+{
+    DWORD count = 0;
+    ComRef<IShellItem> first;
+    if (items && SUCCEEDED(items->GetCount(&count)) && count)
+        items->GetItemAt(0, first.put());
+    log.push_back("OnSelectionChanged " + std::to_string(count) + " " + describe(first.get()));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnKeyboardInput(UINT msg, WPARAM wParam, LPARAM)
+{
+    char text[64];
+    snprintf(text, sizeof(text), "OnKeyboardInput 0x%x 0x%x", msg, static_cast<unsigned>(wParam));
+    log.push_back(text);
+    auto answer = keyAnswers.find(wParam);
+    return answer == keyAnswers.end() ? S_FALSE : answer->second;
+}
+
+IFACEMETHODIMP RecordingSink::OnBeforeExpand(IShellItem* psi)
+{
+    log.push_back("OnBeforeExpand " + describe(psi));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnAfterExpand(IShellItem* psi)
+{
+    log.push_back("OnAfterExpand " + describe(psi));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnBeforeItemDelete(IShellItem* psi)
+{
+    log.push_back("OnBeforeItemDelete " + describe(psi));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnItemAdded(IShellItem* psi, BOOL isRoot)
+{
+    log.push_back("OnItemAdded " + describe(psi) + (isRoot ? " root" : ""));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnItemDeleted(IShellItem* psi, BOOL isRoot)
+{
+    log.push_back("OnItemDeleted " + describe(psi) + (isRoot ? " root" : ""));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnBeforeContextMenu(IShellItem*, REFIID, void** ppv)
+{
+    *ppv = nullptr;
+    return E_NOTIMPL;
+}
+
+IFACEMETHODIMP RecordingSink::OnAfterContextMenu(IShellItem*, IContextMenu*, REFIID, void** ppv)
+{
+    *ppv = nullptr;
+    return E_NOTIMPL;
+}
+
+IFACEMETHODIMP RecordingSink::PrePaint(HDC, RECT*, LRESULT* plres)
+{
+    log.push_back("PrePaint");
+    *plres = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::PostPaint(HDC, RECT*)
+{
+    log.push_back("PostPaint");
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::ItemPrePaint(HDC, RECT*, NSTCCUSTOMDRAW* item, COLORREF* text, COLORREF*,
+                                           LRESULT* plres)
+{
+    log.push_back("ItemPrePaint " + describe(item->psi) + " text=" + narrow(item->pszText ? item->pszText : L"") +
+                  " level=" + std::to_string(item->iLevel) + " state=" + std::to_string(item->nstcis) +
+                  " image=" + std::to_string(item->iImage >= 0));
+    if (colourItems)
+        *text = textColour;
+    *plres = CDRF_NOTIFYPOSTPAINT;
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::ItemPostPaint(HDC, RECT*, NSTCCUSTOMDRAW* item)
+{
+    log.push_back("ItemPostPaint " + describe(item->psi));
+    return S_OK;
+}

@@ -1,0 +1,111 @@
+// Test fixtures for our namespace tree control: a real temporary folder tree, a parent
+// window, and recording fakes of the item filter and of the event and custom-draw sink.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <shobjidl.h>
+#include <map>
+#include <string>
+#include <vector>
+#include "ComRef.h"
+
+using shelltree::ComRef;
+
+// A fresh folder under the Windows temp path; deleted with everything in it.
+class TempTree {
+public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    // Creates a file, or a folder when the name ends with '\'; parents are created too.
+    std::wstring add(const std::wstring& relative, DWORD attributes = 0);
+    std::wstring path(const std::wstring& relative = L"") const;
+    ComRef<IShellItem> item(const std::wstring& relative = L"") const;
+
+private:
+    std::wstring root;
+};
+
+// A visible top-level window to hold the control.
+class ParentWindow {
+public:
+    ParentWindow();
+    ~ParentWindow();
+    ParentWindow(const ParentWindow&) = delete;
+    ParentWindow& operator=(const ParentWindow&) = delete;
+    HWND get() const { return hwnd; }
+    void destroy();
+
+private:
+    HWND hwnd = nullptr;
+};
+
+void pump();
+std::wstring nameOf(IShellItem* item, SIGDN form = SIGDN_PARENTRELATIVEPARSING);
+std::string narrow(const std::wstring& text);
+// Texts of the tree view's children of `parent` (TVI_ROOT for the top level).
+std::vector<std::wstring> treeTexts(HWND tree, HTREEITEM parent);
+HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const std::wstring& text);
+HWND treeOf(INameSpaceTreeControl* control);
+
+// Records every item offered, and answers per file name (S_OK when not listed).
+class RecordingFilter final : public IShellItemFilter {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+    IFACEMETHODIMP IncludeItem(IShellItem* psi) override;
+    IFACEMETHODIMP GetEnumFlagsForItem(IShellItem* psi, SHCONTF* pgrfFlags) override;
+
+    LONG refs = 1;
+    std::vector<std::wstring> offered;
+    std::map<std::wstring, HRESULT> answers;
+    HRESULT enumResult = E_NOTIMPL;
+    SHCONTF enumFlags = 0;
+};
+
+// Records the events and custom-draw calls as text; answers as told.
+class RecordingSink final : public INameSpaceTreeControlEvents, public INameSpaceTreeControlCustomDraw {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+
+    IFACEMETHODIMP OnItemClick(IShellItem*, NSTCEHITTEST, NSTCECLICKTYPE) override;
+    IFACEMETHODIMP OnPropertyItemCommit(IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnItemStateChanging(IShellItem*, NSTCITEMSTATE, NSTCITEMSTATE) override;
+    IFACEMETHODIMP OnItemStateChanged(IShellItem*, NSTCITEMSTATE, NSTCITEMSTATE) override;
+    IFACEMETHODIMP OnSelectionChanged(IShellItemArray*) override;
+    IFACEMETHODIMP OnKeyboardInput(UINT, WPARAM, LPARAM) override;
+    IFACEMETHODIMP OnBeforeExpand(IShellItem*) override;
+    IFACEMETHODIMP OnAfterExpand(IShellItem*) override;
+    IFACEMETHODIMP OnBeginLabelEdit(IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnEndLabelEdit(IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnGetToolTip(IShellItem*, LPWSTR, int) override { return E_NOTIMPL; }
+    IFACEMETHODIMP OnBeforeItemDelete(IShellItem*) override;
+    IFACEMETHODIMP OnItemAdded(IShellItem*, BOOL) override;
+    IFACEMETHODIMP OnItemDeleted(IShellItem*, BOOL) override;
+    IFACEMETHODIMP OnBeforeContextMenu(IShellItem*, REFIID, void** ppv) override;
+    IFACEMETHODIMP OnAfterContextMenu(IShellItem*, IContextMenu*, REFIID, void** ppv) override;
+    IFACEMETHODIMP OnBeforeStateImageChange(IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnGetDefaultIconIndex(IShellItem*, int*, int*) override { return E_NOTIMPL; }
+
+    IFACEMETHODIMP PrePaint(HDC, RECT*, LRESULT* plres) override;
+    IFACEMETHODIMP PostPaint(HDC, RECT*) override;
+    IFACEMETHODIMP ItemPrePaint(HDC, RECT*, NSTCCUSTOMDRAW* item, COLORREF* text, COLORREF* back,
+                                LRESULT* plres) override;
+    IFACEMETHODIMP ItemPostPaint(HDC, RECT*, NSTCCUSTOMDRAW* item) override;
+
+    // Calls whose name starts with `prefix`.
+    std::vector<std::string> calls(const std::string& prefix) const;
+
+    LONG refs = 1;
+    std::vector<std::string> log;
+    std::map<WPARAM, HRESULT> keyAnswers;  // keys not listed get S_FALSE
+    bool colourItems = false;
+    COLORREF textColour = RGB(255, 0, 0);
+};
