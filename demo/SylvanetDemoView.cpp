@@ -155,7 +155,7 @@ int CSylvanetDemoView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     GetClientRect(&rect);
     const NSTCSTYLE style = NSTCS_HASEXPANDOS | NSTCS_FULLROWSELECT | NSTCS_SHOWSELECTIONALWAYS |
                             NSTCS_NOINFOTIP | NSTCS_ALLOWJUNCTIONS;
-    return m_ctrlTree.Create(rect, this, style, 0) ? 0 : -1;
+    return m_ctrlTree.Create(rect, this, style, NSTCS2_DEFAULT) ? 0 : -1;
 }
 
 void CSylvanetDemoView::OnSize(UINT nType, int cx, int cy)

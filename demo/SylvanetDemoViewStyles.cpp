@@ -82,10 +82,10 @@ void CSylvanetDemoView::ToggleControlStyle2(NSTCSTYLE2 nStyle)
     CComPtr<INameSpaceTreeControl2> pTree = m_ctrlTree.GetTreeControl();
     if (!pTree)
         return;
-    NSTCSTYLE2 style = 0;
+    NSTCSTYLE2 style = NSTCS2_DEFAULT;
     if (FAILED(pTree->GetControlStyle2(nStyle, &style)))
         return;
-    pTree->SetControlStyle2(nStyle, (style & nStyle) ? 0 : nStyle);
+    pTree->SetControlStyle2(nStyle, (style & nStyle) ? NSTCS2_DEFAULT : nStyle);
     m_ctrlTree.PopulateTree();
 }
 
@@ -118,7 +118,7 @@ void CSylvanetDemoView::UpdateControlStyle2(CCmdUI* pCmdUI, NSTCSTYLE2 nStyle)
     CComPtr<INameSpaceTreeControl2> pTree = m_ctrlTree.GetTreeControl();
     if (!pTree)
         return;
-    NSTCSTYLE2 style = 0;
+    NSTCSTYLE2 style = NSTCS2_DEFAULT;
     if (SUCCEEDED(pTree->GetControlStyle2(nStyle, &style)))
         pCmdUI->SetCheck((style & nStyle) ? 1 : 0);
 }

@@ -10,6 +10,7 @@
 #include "MainFrm.h"
 #include "SylvanetDemo.h"
 #include "SylvanetDemoView.h"
+#include "resource.h"
 
 // The demo application of one test: started (InitInstance) by the constructor, ended
 // (documents closed, profile saved, ExitInstance) by End or the destructor.

@@ -505,7 +505,7 @@ TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
     EXPECT_EQ(1, site.refs);
     EXPECT_EQ(1, ShellTreeLiveObjects()) << "only the control itself, which we still hold";
     HWND window = nullptr;
-    EXPECT_TRUE(FAILED(control->GetWindow(&window)));
+    EXPECT_TRUE(FAILED(IUnknown_GetWindow(control.get(), &window)));
     EXPECT_TRUE(FAILED(control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter)));
     ComRef<IShellItemArray> selection;
     EXPECT_TRUE(FAILED(control->GetSelectedItems(selection.put())));
@@ -520,7 +520,7 @@ TEST_F(ShellTreeControl, ReleasingTheControlFirstReleasesEverything)
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
     HWND host = nullptr;
-    ASSERT_EQ(S_OK, control->GetWindow(&host));
+    ASSERT_EQ(S_OK, IUnknown_GetWindow(control.get(), &host));
     control.reset();
     EXPECT_EQ(0, ShellTreeLiveObjects());
     EXPECT_EQ(1, sink.refs);
@@ -558,7 +558,7 @@ TEST_F(ShellTreeControl, BadArgumentsGetErrors)
         {"GetItemRect(null)", E_POINTER, [&] { return control->GetItemRect(nullptr, nullptr); }},
         {"EnsureItemVisible(null)", E_INVALIDARG, [&] { return control->EnsureItemVisible(nullptr); }},
         {"TreeAdvise(null)", E_INVALIDARG, [&] { return control->TreeAdvise(nullptr, &cookie); }},
-        {"TreeAdvise(null cookie)", E_POINTER, [&] { return control->TreeAdvise(&sink, nullptr); }},
+        {"TreeAdvise(null cookie)", E_POINTER, [&] { return control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), nullptr); }},
         {"TreeUnadvise(wrong)", E_INVALIDARG, [&] { return control->TreeUnadvise(77); }},
         {"GetControlStyle(null)", E_POINTER, [&] { return control->GetControlStyle(~0u, nullptr); }},
         {"GetControlStyle2(null)", E_POINTER, [&] { return control->GetControlStyle2(NSTCS2_ALLMASK, nullptr); }},

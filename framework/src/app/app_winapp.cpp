@@ -228,6 +228,7 @@ CWinApp::~CWinApp()
         hooks.thread = nullptr;
         hooks.mainWnd = nullptr;
         hooks.appName = nullptr;
+        hooks.instance = nullptr;
     }
     FreeString(m_pszAppName);
     FreeString(m_pszRegistryKey);
@@ -562,6 +563,7 @@ BOOL AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, 
     ::InitCommonControlsEx(&icc);
     if (hInstance) {
         app->m_hInstance = hInstance;
+        FwGetAppHooks().instance = hInstance;
         AfxSetResourceHandle(hInstance);
     }
     app->SetCommandLine(lpCmdLine);

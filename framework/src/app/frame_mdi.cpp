@@ -348,6 +348,15 @@ LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return ::DefMDIChildProc(m_hWnd, message, wParam, lParam);
 }
 
+BOOL CMDIChildWnd::DestroyWindow()
+{
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    if (m_hWnd == nullptr || pFrame == nullptr || !::IsWindow(pFrame->m_hWndMDIClient))
+        return CFrameWnd::DestroyWindow();
+    MDIDestroy();   // may delete this object
+    return TRUE;
+}
+
 void CMDIChildWnd::MDIDestroy()
 {
     if (CMDIFrameWnd* pFrame = GetMDIFrame())
@@ -389,8 +398,11 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
     if (nCmdShow != -1)
         ShowWindow(nCmdShow);
     pFrame->MDIActivate(this);
-    if (!bWasVisible)
+    if (!bWasVisible) {
+        ::SendMessage(pFrame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+        pFrame->DrawMenuBar();
         pFrame->OnUpdateFrameTitle(TRUE);
+    }
 }
 
 void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
@@ -426,6 +438,8 @@ void CMDIChildWnd::OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMe
     if (hMenu == nullptr)
         return;
     pFrame->MDISetMenu(CMenu::FromHandle(hMenu), CMenu::FromHandle(pFrame->GetWindowMenuPopup(hMenu)));
+    // The Window menu lists the children that are shown by now.
+    ::SendMessage(pFrame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
     pFrame->DrawMenuBar();
 }
 

@@ -49,11 +49,10 @@ CStringT<T> RootOf(const T* pattern)
     }
     if (n == 0)
         full = pattern;
-    int cut = -1;
-    for (int i = 0; i < full.GetLength(); ++i) {
-        if (IsSeparator(full[i]))
-            cut = i;
-    }
+    // ReverseFind steps over double-byte characters whose second byte equals a backslash.
+    int back = full.ReverseFind(static_cast<T>('\\'));
+    int front = full.ReverseFind(static_cast<T>('/'));
+    int cut = back > front ? back : front;
     return cut >= 0 ? full.Left(cut) : CStringT<T>();
 }
 

@@ -786,15 +786,18 @@ void CStringT<T>::AppendFormatV(PCXSTR pszFormat, va_list args)
     va_end(copy);
     if (n < 0)
         AfxThrowInvalidArgException();
-    if (n > INT_MAX - 1 - m_nLength)
-        AfxThrowMemoryException();
-    Reserve(m_nLength + n);
-    Chars<T>::FormatInto(m_pszData + m_nLength, n + 1, pszFormat, args);
-    SetLength(m_nLength + n);
+    if (n == 0)
+        return;
+    // Formatted apart: an argument may point into this string's own buffer.
+    CStringT piece;
+    piece.Reserve(n);
+    Chars<T>::FormatInto(piece.m_pszData, n + 1, pszFormat, args);
+    piece.SetLength(n);
+    Append(piece);
 }
 
 template <typename T>
-void __cdecl CStringT<T>::Format(PCXSTR pszFormat, ...)
+void __cdecl CStringT<T>::FormatRaw(PCXSTR pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
@@ -808,7 +811,7 @@ void __cdecl CStringT<T>::Format(PCXSTR pszFormat, ...)
 }
 
 template <typename T>
-void __cdecl CStringT<T>::Format(UINT nFormatID, ...)
+void __cdecl CStringT<T>::FormatIdRaw(UINT nFormatID, ...)
 {
     CStringT format;
     format.LoadString(nFormatID);
@@ -824,7 +827,7 @@ void __cdecl CStringT<T>::Format(UINT nFormatID, ...)
 }
 
 template <typename T>
-void __cdecl CStringT<T>::AppendFormat(PCXSTR pszFormat, ...)
+void __cdecl CStringT<T>::AppendFormatRaw(PCXSTR pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);

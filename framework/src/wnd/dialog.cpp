@@ -11,6 +11,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
+// m_nModalResult of a modeless dialog that has not been ended.
+const int kRunning = -2;
+
 // The template, looked up in the resource module first, then in the program.
 LPCDLGTEMPLATE FindTemplate(LPCTSTR lpszTemplateName, HINSTANCE* phInst)
 {
@@ -82,10 +85,18 @@ BOOL CDialog::Create(LPCTSTR lpszTemplateName, CWnd* pParentWnd)
         return FALSE;
     HWND hParent = pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : AfxGetMainWnd()->GetSafeHwnd();
     m_bModal = FALSE;
+    m_nModalResult = kRunning;
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParam(hInst, lpTemplate, hParent, &AfxDlgProc, 0);
     AfxUnhookWindowCreate();
-    return hWnd != nullptr && m_hWnd == hWnd;
+    if (hWnd == nullptr || m_hWnd != hWnd)
+        return FALSE;
+    // Ended while it initialised (OnInitDialog failed): it never ran.
+    if (m_nModalResult != kRunning) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 INT_PTR CDialog::DoModal()

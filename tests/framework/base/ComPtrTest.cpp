@@ -8,9 +8,10 @@
 namespace {
 
 // An object with two interfaces that counts its references and its deletion.
-class Counted : public IPersist, public IOleWindow {
+class Counted final : public IPersist, public IOleWindow {
 public:
     explicit Counted(int* deleted) : m_deleted(deleted) {}
+    virtual ~Counted() = default;
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
         static const QITAB table[] = {

@@ -31,13 +31,14 @@ TEST(Convert, RoundTripInEachCodePage)
 
 TEST(Convert, DefaultIsTheThreadCodePage)
 {
-    const char bytes[] = "\xC3\xA9\xE9\x41";
+    const char bytes[] = "\xC3\xA9\x41";
     wchar_t expected[8] = {};
     MultiByteToWideChar(CP_THREAD_ACP, 0, bytes, -1, expected, 8);
     EXPECT_STREQ(CA2W(bytes), expected);
     EXPECT_STREQ(CA2W(bytes, CP_THREAD_ACP), expected);
-    if (GetACP() != CP_UTF8)
+    if (GetACP() != CP_UTF8) {
         EXPECT_STRNE(CA2W(bytes, CP_UTF8), expected);
+    }
 }
 
 TEST(Convert, InvalidSequenceRaisesOleException)

@@ -88,7 +88,7 @@ TEST(Exceptions, ThrownAsPointersWithTheirData)
         e->Delete();
     }
     struct Case {
-        void (*raise)();
+        void(AFXAPI* raise)();
         const CRuntimeClass* kind;
         SCODE sc;
     } cases[] = {

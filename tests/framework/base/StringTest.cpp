@@ -215,6 +215,13 @@ TEST(StringFormat, PrintfStyle)
     CStringW w;
     w.Format(L"%s=%d", L"wide", 7);
     EXPECT_STREQ(w, L"wide=7");
+    // Strings given as they are, the way MFC code passes them.
+    const CString name("name");
+    s.Format("<%s|%ls>", name, CStringW(L"w"));
+    EXPECT_STREQ(s, "<name|w>");
+    w.Format(L"%s", CStringW(L"self"));
+    w.AppendFormat(L"%s", w);
+    EXPECT_STREQ(w, L"selfself");
     s.Format("%s", "");
     EXPECT_TRUE(s.IsEmpty());
 }

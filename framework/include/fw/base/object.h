@@ -74,12 +74,12 @@ protected:
 
 namespace fw {
 template <class T, class U>
-T* DynamicDowncast(U* object) noexcept
+T* DynamicDowncast(const CRuntimeClass* pClass, U* object) noexcept
 {
-    return object != nullptr && object->IsKindOf(RUNTIME_CLASS(T)) ? static_cast<T*>(object) : nullptr;
+    return object != nullptr && object->IsKindOf(pClass) ? static_cast<T*>(object) : nullptr;
 }
 }
 
 // The object cast to class_name when it is one (or derives from it), otherwise null.
-#define DYNAMIC_DOWNCAST(class_name, object) (fw::DynamicDowncast<class_name>(object))
+#define DYNAMIC_DOWNCAST(class_name, object) (fw::DynamicDowncast<class_name>(RUNTIME_CLASS(class_name), object))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))

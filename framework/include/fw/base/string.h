@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <oleauto.h>
 #include <cstdarg>
+#include <type_traits>
+#include <utility>
 #include "fw/base/defs.h"
 
 [[noreturn]] void AFXAPI AfxThrowMemoryException();
@@ -15,10 +17,26 @@
 HINSTANCE AFXAPI AfxGetResourceHandle();
 void AFXAPI AfxSetResourceHandle(HINSTANCE hInstResource);
 
+template <typename BaseType> class CStringT;
+
 namespace fw {
 template <typename T> struct OtherChar;
 template <> struct OtherChar<char> { typedef wchar_t type; };
 template <> struct OtherChar<wchar_t> { typedef char type; };
+
+template <typename A> struct IsCStringT : std::false_type {};
+template <typename T> struct IsCStringT<CStringT<T>> : std::true_type {};
+
+// What a formatting argument travels through "..." as: a string's text, or the
+// argument itself (arrays as pointers).
+template <typename A>
+auto FormatArg(const A& a) noexcept
+{
+    if constexpr (IsCStringT<A>::value)
+        return a.GetString();
+    else
+        return a;
+}
 }
 
 template <typename BaseType>
@@ -129,10 +147,27 @@ public:
     CStringT& MakeUpper();
     CStringT& MakeReverse();
 
-    // printf-style formatting (Microsoft's conversions: %s takes this type's strings).
-    void __cdecl Format(PCXSTR pszFormat, ...);
-    void __cdecl Format(UINT nFormatID, ...);
-    void __cdecl AppendFormat(PCXSTR pszFormat, ...);
+    // printf-style formatting (Microsoft's conversions: %s takes this type's
+    // strings). A CStringT argument is passed on as its text; other arguments
+    // must be numbers or pointers.
+    template <typename... Args>
+    void Format(PCXSTR pszFormat, const Args&... args)
+    {
+        CheckFormatArgs<Args...>();
+        FormatRaw(pszFormat, fw::FormatArg(args)...);
+    }
+    template <typename... Args>
+    void Format(UINT nFormatID, const Args&... args)
+    {
+        CheckFormatArgs<Args...>();
+        FormatIdRaw(nFormatID, fw::FormatArg(args)...);
+    }
+    template <typename... Args>
+    void AppendFormat(PCXSTR pszFormat, const Args&... args)
+    {
+        CheckFormatArgs<Args...>();
+        AppendFormatRaw(pszFormat, fw::FormatArg(args)...);
+    }
     void FormatV(PCXSTR pszFormat, va_list args);
     void AppendFormatV(PCXSTR pszFormat, va_list args);
 
@@ -143,6 +178,15 @@ public:
     BSTR AllocSysString() const;
 
 private:
+    template <typename... Args>
+    static constexpr void CheckFormatArgs()
+    {
+        static_assert((std::is_scalar<decltype(fw::FormatArg(std::declval<const Args&>()))>::value && ...),
+                      "Format takes numbers, pointers and strings only");
+    }
+    void __cdecl FormatRaw(PCXSTR pszFormat, ...);
+    void __cdecl FormatIdRaw(UINT nFormatID, ...);
+    void __cdecl AppendFormatRaw(PCXSTR pszFormat, ...);
     static PCXSTR EmptyText() noexcept;
     void Reserve(int nLength);
     void SetLength(int nLength) noexcept;

@@ -206,6 +206,8 @@ public:
                 CCreateContext* pContext = nullptr);
 
     CMDIFrameWnd* GetMDIFrame();
+    // A child goes through the MDI client, which activates the next one.
+    BOOL DestroyWindow() override;
     void MDIDestroy();
     void MDIActivate();
     void MDIMaximize();

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Black-box run of SylvanetDemo.exe: starts it, waits for its painted tree, takes a
+# screenshot, closes it with WM_CLOSE and expects exit code 0 with no process left.
+# Usage: blackbox.sh WINE_RUN DEMO_EXE WINTOOL_EXE SCREENSHOT
+set -euo pipefail
+wine_run=$1 exe=$2 wintool=$3 shot=$4
+fail() { echo "blackbox: FAILED: $*" >&2; exit 1; }
+
+"$wine_run" "$exe" </dev/null >/dev/null 2>&1 &
+demo=$!
+ready=$("$wine_run" "$wintool" wait-tree SylvanetDemo 120000 </dev/null 2>/dev/null | tr -d '\r' | tail -1)
+if [[ $ready != ready ]]; then
+  kill "$demo" 2>/dev/null || true
+  fail "no painted tree ($ready)"
+fi
+echo "blackbox: the demo shows its tree"
+if [[ -n ${DISPLAY:-} ]] && command -v import >/dev/null; then
+  import -display "$DISPLAY" -window root "$shot" && echo "blackbox: screenshot $shot"
+fi
+closed=$("$wine_run" "$wintool" close SylvanetDemo 30000 </dev/null 2>/dev/null | tr -d '\r' | tail -1)
+rc=0
+wait "$demo" || rc=$?
+[[ $closed == "exit 0" ]] || fail "closing reported '$closed'"
+[[ $rc == 0 ]] || fail "the demo's process ended with $rc"
+kill -0 "$demo" 2>/dev/null && fail "the demo's process is still running"
+echo "blackbox: closed with exit code 0"

@@ -1,0 +1,283 @@
+// CDialog::DoModal driven from a timer: the test finds the running dialog,
+// reads what OnInitDialog put into the controls, types into them and ends the
+// dialog with OK, Cancel, Enter or Esc; data exchange runs both ways.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "WndTestRes.h"
+
+namespace {
+
+class CTestDlg : public CDialog {
+public:
+    explicit CTestDlg(CWnd* pParent = nullptr, UINT nID = IDD_TESTDLG) : CDialog(nID, pParent) {}
+
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CDialog::DoDataExchange(pDX);
+        DDX_Text(pDX, IDC_NAME, m_sName);
+        DDX_Text(pDX, IDC_NUMBER, m_nNumber);
+        DDX_Check(pDX, IDC_FLAG, m_bFlag);
+    }
+    void OnOK() override
+    {
+        m_calls.push_back("OnOK");
+        CDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        m_calls.push_back("OnCancel");
+        CDialog::OnCancel();
+    }
+
+    CString m_sName;
+    int m_nNumber = 0;
+    BOOL m_bFlag = FALSE;
+    std::vector<std::string> m_calls;
+};
+
+// What the timer does, one step per tick, with the dialog window.
+using Step = std::function<void(HWND hDlg)>;
+std::vector<Step> g_steps;
+size_t g_nextStep = 0;
+int g_ticks = 0;
+
+BOOL CALLBACK FindDialog(HWND hWnd, LPARAM lParam)
+{
+    char szClass[16] = {};
+    ::GetClassName(hWnd, szClass, sizeof(szClass));
+    if (lstrcmpA(szClass, "#32770") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hDlg = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindDialog, reinterpret_cast<LPARAM>(&hDlg));
+    if (hDlg == nullptr)
+        return;
+    // A dialog that never closes would hang the suite.
+    if (++g_ticks > 200 || g_nextStep >= g_steps.size()) {
+        ::EndDialog(hDlg, 999);
+        return;
+    }
+    g_steps[g_nextStep++](hDlg);
+}
+
+INT_PTR RunDriven(CDialog& dlg, std::vector<Step> steps)
+{
+    g_steps = std::move(steps);
+    g_nextStep = 0;
+    g_ticks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, &Tick);
+    const INT_PTR result = dlg.DoModal();
+    ::KillTimer(nullptr, timer);
+    return result;
+}
+
+std::string Text(HWND hDlg, int nID)
+{
+    char sz[128] = {};
+    ::GetDlgItemText(hDlg, nID, sz, sizeof(sz));
+    return sz;
+}
+
+enum class End { OkButton, CancelButton, EnterKey, EscKey };
+
+void Finish(HWND hDlg, End how)
+{
+    switch (how) {
+    case End::OkButton:
+        ::SendMessage(::GetDlgItem(hDlg, IDOK), BM_CLICK, 0, 0);
+        break;
+    case End::CancelButton:
+        ::SendMessage(::GetDlgItem(hDlg, IDCANCEL), BM_CLICK, 0, 0);
+        break;
+    case End::EnterKey:
+        ::PostMessage(::GetDlgItem(hDlg, IDC_NAME), WM_KEYDOWN, VK_RETURN, 0);
+        break;
+    case End::EscKey:
+        ::PostMessage(::GetDlgItem(hDlg, IDC_NAME), WM_KEYDOWN, VK_ESCAPE, 0);
+        break;
+    }
+}
+
+TEST(Dialog, DoModalExchangesDataOnOkAndNothingOnCancel)
+{
+    struct Case {
+        End how;
+        INT_PTR result;
+        const char* call;
+        bool exchanged;
+    };
+    const Case cases[] = {
+        {End::OkButton, IDOK, "OnOK", true},
+        {End::EnterKey, IDOK, "OnOK", true},
+        {End::CancelButton, IDCANCEL, "OnCancel", false},
+        {End::EscKey, IDCANCEL, "OnCancel", false},
+    };
+    for (const Case& c : cases) {
+        CTestDlg dlg;
+        dlg.m_sName = "initial";
+        dlg.m_nNumber = -12;
+        dlg.m_bFlag = TRUE;
+        std::string shownName, shownNumber;
+        UINT shownFlag = 0;
+        const INT_PTR result = RunDriven(dlg, {[&](HWND hDlg) {
+            shownName = Text(hDlg, IDC_NAME);
+            shownNumber = Text(hDlg, IDC_NUMBER);
+            shownFlag = ::IsDlgButtonChecked(hDlg, IDC_FLAG);
+            ::SetDlgItemText(hDlg, IDC_NAME, "typed");
+            ::SetDlgItemText(hDlg, IDC_NUMBER, " 345 ");
+            ::CheckDlgButton(hDlg, IDC_FLAG, BST_UNCHECKED);
+            Finish(hDlg, c.how);
+        }});
+        const int n = static_cast<int>(c.how);
+        EXPECT_EQ(c.result, result) << n;
+        EXPECT_EQ(std::vector<std::string>{c.call}, dlg.m_calls) << n;
+        EXPECT_EQ("initial", shownName) << n;
+        EXPECT_EQ("-12", shownNumber) << n;
+        EXPECT_EQ(UINT(BST_CHECKED), shownFlag) << n;
+        EXPECT_STREQ(c.exchanged ? "typed" : "initial", dlg.m_sName) << n;
+        EXPECT_EQ(c.exchanged ? 345 : -12, dlg.m_nNumber) << n;
+        EXPECT_EQ(c.exchanged ? FALSE : TRUE, dlg.m_bFlag) << n;
+        EXPECT_EQ(nullptr, dlg.m_hWnd) << n;
+    }
+}
+
+TEST(Dialog, NumberThatDoesNotParseKeepsTheDialogOpen)
+{
+    CTestDlg dlg;
+    dlg.m_sName = "kept";
+    dlg.m_nNumber = 5;
+    bool stillOpen = false;
+    const INT_PTR result = RunDriven(dlg, {
+        [&](HWND hDlg) {
+            ::SetDlgItemText(hDlg, IDC_NAME, "changed");
+            ::SetDlgItemText(hDlg, IDC_NUMBER, "12x");
+            Finish(hDlg, End::OkButton);
+        },
+        [&](HWND hDlg) {
+            stillOpen = ::IsWindow(hDlg) != FALSE;
+            Finish(hDlg, End::CancelButton);
+        },
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(5, dlg.m_nNumber);
+    // The exchange runs in order: the name before the bad number was taken.
+    EXPECT_STREQ("changed", dlg.m_sName);
+}
+
+// Exchanges IDC_NUMBER with a member of one of the numeric types.
+class CNumberDlg : public CDialog {
+public:
+    enum Kind { kInt, kUint, kLong, kDword };
+    explicit CNumberDlg(Kind kind) : CDialog(IDD_TESTDLG), m_kind(kind) {}
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        switch (m_kind) {
+        case kInt: DDX_Text(pDX, IDC_NUMBER, m_int); break;
+        case kUint: DDX_Text(pDX, IDC_NUMBER, m_uint); break;
+        case kLong: DDX_Text(pDX, IDC_NUMBER, m_long); break;
+        case kDword: DDX_Text(pDX, IDC_NUMBER, m_dword); break;
+        }
+    }
+    long long Value() const
+    {
+        switch (m_kind) {
+        case kInt: return m_int;
+        case kUint: return m_uint;
+        case kLong: return m_long;
+        default: return m_dword;
+        }
+    }
+    Kind m_kind;
+    int m_int = 1;
+    UINT m_uint = 1;
+    long m_long = 1;
+    DWORD m_dword = 1;
+};
+
+TEST(DataExchange, NumbersParseWithinTheirTypeOrFail)
+{
+    struct Case {
+        CNumberDlg::Kind kind;
+        const char* text;
+        BOOL ok;
+        long long value;   // 1 (unchanged) when the exchange fails
+    };
+    const Case cases[] = {
+        {CNumberDlg::kInt, "-7", TRUE, -7},
+        {CNumberDlg::kInt, " 42 ", TRUE, 42},
+        {CNumberDlg::kInt, "2147483648", FALSE, 1},
+        {CNumberDlg::kInt, "", FALSE, 1},
+        {CNumberDlg::kInt, "3.5", FALSE, 1},
+        {CNumberDlg::kUint, "4294967295", TRUE, 4294967295LL},
+        {CNumberDlg::kUint, "-1", FALSE, 1},
+        {CNumberDlg::kLong, "-2147483648", TRUE, -2147483648LL},
+        {CNumberDlg::kDword, "abc", FALSE, 1},
+        {CNumberDlg::kDword, "4294967296", FALSE, 1},
+    };
+    for (const Case& c : cases) {
+        CNumberDlg dlg(c.kind);
+        ASSERT_TRUE(dlg.Create(IDD_TESTDLG));
+        dlg.SetDlgItemText(IDC_NUMBER, c.text);
+        EXPECT_EQ(c.ok, dlg.UpdateData(TRUE)) << c.kind << " '" << c.text << "'";
+        EXPECT_EQ(c.value, dlg.Value()) << c.kind << " '" << c.text << "'";
+        dlg.DestroyWindow();
+    }
+}
+
+TEST(DataExchange, MembersReachTheControlsAndAMissingControlFails)
+{
+    CNumberDlg dlg(CNumberDlg::kUint);
+    dlg.m_uint = 4000000000u;
+    ASSERT_TRUE(dlg.Create(IDD_TESTDLG));
+    CString shown;
+    dlg.GetDlgItemText(IDC_NUMBER, shown);
+    EXPECT_STREQ("4000000000", shown) << "OnInitDialog puts the members into the controls";
+    dlg.DestroyWindow();
+
+    // A control id that the template lacks fails the exchange instead of crashing.
+    struct CMissingDlg : CDialog {
+        CMissingDlg() : CDialog(IDD_TESTDLG) {}
+        void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, 4321, m_s); }
+        CString m_s;
+    } missing;
+    EXPECT_FALSE(missing.Create(IDD_TESTDLG)) << "OnInitDialog ends a dialog whose exchange fails";
+    missing.DestroyWindow();
+}
+
+TEST(Dialog, OwnerIsDisabledWhileTheDialogRuns)
+{
+    CWnd owner;
+    RECT rc = {0, 0, 200, 200};
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, rc, nullptr, 0));
+    CTestDlg dlg(&owner);
+    BOOL enabledDuring = TRUE;
+    HWND ownerSeen = nullptr;
+    const INT_PTR result = RunDriven(dlg, {[&](HWND hDlg) {
+        enabledDuring = owner.IsWindowEnabled();
+        ownerSeen = ::GetWindow(hDlg, GW_OWNER);
+        Finish(hDlg, End::CancelButton);
+    }});
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(owner.m_hWnd, ownerSeen);
+    EXPECT_TRUE(owner.IsWindowEnabled());
+    owner.DestroyWindow();
+}
+
+TEST(Dialog, MissingTemplateAnswersMinusOne)
+{
+    CTestDlg dlg(nullptr, IDD_MISSING);
+    EXPECT_EQ(-1, dlg.DoModal());
+    EXPECT_TRUE(dlg.m_calls.empty());
+}
+
+}  // namespace
