@@ -49,10 +49,15 @@ CSylvanet::CSylvanet()
     m_FilenameMasks.push_back(CString("*.*"));
 }
 
-// The mask list and m_pTree go with the members; the inner tree view belongs
-// to the shell control, so its wrapper lets go of it without destroying it.
+// An object destroyed while its window is still open destroys the window
+// first, so that the teardown runs while the hooks are still this class's and
+// no sink is left pointing at a freed control. The mask list and m_pTree go
+// with the members; the inner tree view belongs to the shell control, so its
+// wrapper lets go of it without destroying it.
 CSylvanet::~CSylvanet()
 {
+    if (GetSafeHwnd())
+        DestroyWindow();
     DetachTreeView();
 }
 
@@ -93,8 +98,13 @@ BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags,
         return FALSE;
     }
     hr = m_pTree->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(m_pEvents), &m_dwAdviseCookie);
-    if (SUCCEEDED(hr))
+    // A shell control without IObjectWithSite (Wine's) takes no site; the site
+    // offers no services, so there is nothing it would miss.
+    if (SUCCEEDED(hr)) {
         hr = IUnknown_SetSite(m_pTree, static_cast<IServiceProvider*>(m_pEvents));
+        if (hr == E_NOINTERFACE)
+            hr = S_OK;
+    }
     if (SUCCEEDED(hr) && !m_bAllowDragDrop && m_pTreeView)
         hr = RevokeDragDrop(m_pTreeView->GetSafeHwnd());
     if (FAILED(hr)) {
@@ -125,6 +135,9 @@ void CSylvanet::OnDestroy()
     }
     DetachEvents();
     DetachTreeView();
+    // The shell control's own window procedure sees WM_DESTROY too, after the
+    // teardown: Wine's control gives up the reference its window holds on it there.
+    Default();
 }
 
 void CSylvanet::DetachEvents()

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include <cstdio>
+double probeNow(); void probeDump(const char*);
 namespace shelltree {
 namespace {
 
@@ -32,6 +34,7 @@ Control::~Control()
         if (tree) {
             RemoveWindowSubclass(tree, treeProc, 0);
             TreeView_DeleteAllItems(tree);
+            TreeView_SetImageList(tree, nullptr, TVSIL_STATE);
         }
     }
     releaseEverything();
@@ -66,6 +69,10 @@ void Control::releaseEverything() noexcept
     customDraw.reset();
     dropHandler.reset();
     site.reset();
+    if (stateImages)
+        ImageList_Destroy(stateImages);
+    stateImages = nullptr;
+    checkKinds = 0;
     host = nullptr;
     tree = nullptr;
 }
@@ -232,6 +239,7 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
             node->name = name;
             CoTaskMemFree(name);
         }
+        node->named = true;
         const size_t index = (iIndex < 0 || static_cast<size_t>(iIndex) > roots.size())
                                  ? roots.size() : static_cast<size_t>(iIndex);
         HTREEITEM after = TVI_FIRST;
@@ -358,13 +366,28 @@ Control::Node* Control::nodeOf(HTREEITEM handle) const noexcept
     return reinterpret_cast<Node*>(item.lParam);
 }
 
+const std::wstring& Control::displayName(Node* node)
+{
+    if (node->named)
+        return node->name;
+    node->named = true;
+    STRRET name = {};
+    wchar_t text[MAX_PATH] = L"";
+    Item* item = node->item.get();
+    if (SUCCEEDED(item->parentFolder()->GetDisplayNameOf(item->childId(), SHGDN_INFOLDER | SHGDN_NORMAL, &name)))
+        StrRetToBufW(&name, item->childId(), text, ARRAYSIZE(text));
+    node->name = text;
+    return node->name;
+}
+
 HRESULT Control::insertNode(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
 {
     TVINSERTSTRUCTW insert = {};
     insert.hParent = parent;
     insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    insert.item.pszText = const_cast<LPWSTR>(node->name.c_str());
+    // Names are asked for when shown: most items of a large folder never are.
+    insert.item.pszText = LPSTR_TEXTCALLBACKW;
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
     insert.item.cChildren = node->folder ? 1 : 0;
@@ -425,23 +448,21 @@ HRESULT Control::enumerate(Node* node)
         child->root = root;
         child->level = node->handle ? node->level + 1 : 0;
         child->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
-        STRRET name = {};
-        wchar_t text[MAX_PATH] = L"";
-        if (SUCCEEDED(folder->GetDisplayNameOf(item->childId(), SHGDN_INFOLDER | SHGDN_NORMAL, &name)))
-            StrRetToBufW(&name, item->childId(), text, ARRAYSIZE(text));
-        child->name = text;
         child->item = std::move(item);
         shown.push_back(std::move(child));
     }
     if (root->removed)
         return S_OK;
 
-    // Folders first, then by name as Explorer orders them.
-    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+    // Folders first, then in the folder's own order.
+    IShellFolder* order = folder.get();
+    std::stable_sort(shown.begin(), shown.end(), [order](const auto& a, const auto& b) {
         if (a->folder != b->folder)
             return a->folder;
-        return StrCmpLogicalW(a->name.c_str(), b->name.c_str()) < 0;
+        const HRESULT hr = order->CompareIDs(0, a->item->childId(), b->item->childId());
+        return SUCCEEDED(hr) && static_cast<short>(HRESULT_CODE(hr)) < 0;
     });
+    probeDump("before insert"); double t0 = probeNow();
     const HTREEITEM parent = node->handle ? node->handle : TVI_ROOT;
     node->children = std::move(shown);
     for (auto& child : node->children) {
@@ -449,6 +470,7 @@ HRESULT Control::enumerate(Node* node)
         if (FAILED(hr))
             return hr;
     }
+    fprintf(stderr, "insert %.3f\n", probeNow() - t0); probeDump("insert");
     if (node->handle && node->children.empty()) {
         TVITEMW item = {};
         item.mask = TVIF_CHILDREN | TVIF_HANDLE;
@@ -477,7 +499,9 @@ HRESULT Control::expand(Node* node)
     if (FAILED(hr) || node->root->removed)
         return hr;
     expandingOurselves = true;
+    double te = probeNow();
     TreeView_Expand(tree, node->handle, TVE_EXPAND);
+    fprintf(stderr, "expand %.3f\n", probeNow() - te); probeDump("expand");
     expandingOurselves = false;
     if (events && !node->root->removed) {
         events->OnAfterExpand(node->item.get());

@@ -59,7 +59,8 @@ private:
         Root* root = nullptr;
         HTREEITEM handle = nullptr;
         ComRef<Item> item;
-        std::wstring name;
+        std::wstring name;  // the display name, fetched when first needed
+        bool named = false;
         int level = 0;
         bool folder = false;
         bool enumerated = false;
@@ -99,6 +100,7 @@ private:
     void showContextMenu(Node* node, POINT screen);
     void releaseEverything() noexcept;
     void applyStyles() noexcept;
+    void applyCheckBoxes(bool wasOn) noexcept;
 
     // Tree contents
     HRESULT enumerate(Node* node);
@@ -106,6 +108,7 @@ private:
     HRESULT insertNode(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
     HRESULT findNode(IShellItem* item, Node** found);
     Node* nodeOf(HTREEITEM handle) const noexcept;
+    const std::wstring& displayName(Node* node);
     NSTCITEMSTATE stateOf(Node* node) const noexcept;
     void removeRoot(size_t index) noexcept;
     void retire(std::unique_ptr<Root> root) noexcept;
@@ -114,7 +117,10 @@ private:
     LONG refCount = 1;
     HWND host = nullptr;
     HWND tree = nullptr;
-    HIMAGELIST images = nullptr;
+    HIMAGELIST images = nullptr;       // the system's; never destroyed by us
+    HIMAGELIST stateImages = nullptr;  // ours: the check boxes of the kinds in checkKinds
+    NSTCSTYLE checkKinds = 0;
+    bool mouseInside = false;
     NSTCSTYLE style = 0;
     NSTCSTYLE2 style2 = NSTCS2_DEFAULT;
     ComRef<INameSpaceTreeControlEvents> events;
@@ -124,6 +130,7 @@ private:
     std::vector<std::unique_ptr<Root>> roots;
     std::vector<std::unique_ptr<Root>> retired;
     int busyDepth = 0;
+    int paintDepth = 0;  // inside the tree view's painting: icons asked for now are drawn
     bool expandingOurselves = false;
     bool customDrawItems = false;
 };

@@ -5,6 +5,11 @@
 #include <windowsx.h>
 #include <new>
 
+#include <cstdio>
+#include <map>
+double probeNow(){LARGE_INTEGER f,c;QueryPerformanceFrequency(&f);QueryPerformanceCounter(&c);return (double)c.QuadPart/f.QuadPart;}
+std::map<int, std::pair<int,double>> probeCodes;
+void probeDump(const char* what){ fprintf(stderr, "%s:", what); for (auto& p : probeCodes) fprintf(stderr, " %d:%d/%.3f", p.first, p.second.first, p.second.second); fprintf(stderr, "\n"); probeCodes.clear(); }
 namespace shelltree {
 namespace {
 
@@ -18,6 +23,20 @@ HINSTANCE moduleInstance() noexcept
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        reinterpret_cast<LPCWSTR>(&moduleInstance), &module);
     return module;
+}
+
+// The system's generic folder or document icon, shown until an item is first drawn.
+int placeholderIcon(bool folder) noexcept
+{
+    static int icons[2] = {-1, -1};
+    int& icon = icons[folder ? 1 : 0];
+    if (icon < 0) {
+        SHFILEINFOW file = {};
+        SHGetFileInfoW(folder ? L"folder" : L"file", folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &file,
+                       sizeof(file), SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        icon = file.iIcon;
+    }
+    return icon;
 }
 
 bool registerHostClass(HINSTANCE instance) noexcept
@@ -124,33 +143,111 @@ void Control::applyStyles() noexcept
     styleBits(windowStyles, style, managed, wanted);
     DWORD exManaged = 0, exWanted = 0;
     styleBits(extendedStyles, style, exManaged, exWanted);
+    // Where the tree view has no extended styles (Wine's), we give two of them their effect:
+    // fading expandos show only while the mouse is over the tree; auto scrolling has no bar.
+    if ((style & NSTCS_FADEINOUTEXPANDOS) && !mouseInside)
+        wanted &= ~static_cast<DWORD>(TVS_HASBUTTONS);
+    if (style & NSTCS_AUTOHSCROLL)
+        wanted |= TVS_NOHSCROLL;
 
     const LONG_PTR before = GetWindowLongPtrW(tree, GWL_STYLE);
     const LONG_PTR after = (before & ~static_cast<LONG_PTR>(managed)) | wanted;
-    if (after != before) {
+    if (after != before)
         SetWindowLongPtrW(tree, GWL_STYLE, after);
-        if ((after ^ before) & TVS_CHECKBOXES && (after & TVS_CHECKBOXES)) {
-            std::vector<Node*> pending;
-            try {
-                for (auto& root : roots)
-                    pending.push_back(root->node.get());
-                while (!pending.empty()) {
-                    Node* node = pending.back();
-                    pending.pop_back();
-                    if (node->handle)
-                        TreeView_SetItemState(tree, node->handle, INDEXTOSTATEIMAGEMASK(1), TVIS_STATEIMAGEMASK);
-                    for (auto& child : node->children)
-                        pending.push_back(child.get());
-                }
-            } catch (const std::bad_alloc&) {
-                // Items not reached keep no check box until their state is set.
-            }
-        }
-    }
     SendMessageW(tree, TVM_SETEXTENDEDSTYLE, exManaged | TVS_EX_DOUBLEBUFFER, exWanted | TVS_EX_DOUBLEBUFFER);
+    applyCheckBoxes((before & TVS_CHECKBOXES) != 0);
     SetWindowPos(tree, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(tree, nullptr, TRUE);
+}
+
+namespace {
+
+// State images of the check boxes: 0 none, 1 clear, 2 checked, then one image for each
+// further kind that is on, in the order partial, dimmed, exclusion.
+HIMAGELIST makeCheckBoxImages(NSTCSTYLE kinds) noexcept
+{
+    const int size = 16;
+    int states[3], count = 0;
+    if (kinds & NSTCS_PARTIALCHECKBOXES)
+        states[count++] = DFCS_BUTTON3STATE | DFCS_CHECKED;
+    if (kinds & NSTCS_DIMMEDCHECKBOXES)
+        states[count++] = DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE;
+    if (kinds & NSTCS_EXCLUSIONCHECKBOXES)
+        states[count++] = -1;
+    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24, 3 + count, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, size * (3 + count), size);
+    ReleaseDC(nullptr, screen);
+    if (!list || !dc || !strip) {
+        if (list)
+            ImageList_Destroy(list);
+        if (dc)
+            DeleteDC(dc);
+        if (strip)
+            DeleteObject(strip);
+        return nullptr;
+    }
+    HGDIOBJ old = SelectObject(dc, strip);
+    RECT all = {0, 0, size * (3 + count), size};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    const int basic[] = {DFCS_BUTTONCHECK | DFCS_FLAT, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT};
+    for (int i = 0; i < 2 + count; ++i) {
+        RECT box = {size * (i + 1) + 1, 1, size * (i + 2) - 2, size - 2};
+        const int kind = i < 2 ? basic[i] : states[i - 2];
+        if (kind >= 0) {
+            DrawFrameControl(dc, &box, DFC_BUTTON, kind | DFCS_FLAT);
+            continue;
+        }
+        DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
+        HPEN red = CreatePen(PS_SOLID, 2, RGB(200, 0, 0));
+        HGDIOBJ oldPen = SelectObject(dc, red);
+        MoveToEx(dc, box.left + 3, box.top + 3, nullptr);
+        LineTo(dc, box.right - 3, box.bottom - 3);
+        MoveToEx(dc, box.right - 3, box.top + 3, nullptr);
+        LineTo(dc, box.left + 3, box.bottom - 3);
+        SelectObject(dc, oldPen);
+        DeleteObject(red);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(list, strip, nullptr);
+    DeleteObject(strip);
+    return list;
+}
+
+} // namespace
+
+void Control::applyCheckBoxes(bool wasOn) noexcept
+{
+    const NSTCSTYLE kinds = style & anyCheckBoxes;
+    if (kinds == checkKinds && (kinds != 0) == wasOn)
+        return;
+    HIMAGELIST fresh = kinds ? makeCheckBoxImages(kinds) : nullptr;
+    TreeView_SetImageList(tree, fresh, TVSIL_STATE);
+    if (stateImages)
+        ImageList_Destroy(stateImages);
+    stateImages = fresh;
+    checkKinds = kinds;
+    if (kinds && wasOn)
+        return;
+    // Check boxes appear clear on every item, and go with the style.
+    std::vector<Node*> pending;
+    try {
+        for (auto& root : roots)
+            pending.push_back(root->node.get());
+        while (!pending.empty()) {
+            Node* node = pending.back();
+            pending.pop_back();
+            if (node->handle)
+                TreeView_SetItemState(tree, node->handle, INDEXTOSTATEIMAGEMASK(kinds ? 1 : 0), TVIS_STATEIMAGEMASK);
+            for (auto& child : node->children)
+                pending.push_back(child.get());
+        }
+    } catch (const std::bad_alloc&) {
+        // Items not reached keep their state image until it is set.
+    }
 }
 
 // ---- Window procedures ---------------------------------------------------------------------
@@ -186,8 +283,8 @@ LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 1;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && tree && header->hwndFrom == tree)
-            return onNotify(header);
+        if (header && tree && header->hwndFrom == tree) {
+            double t = probeNow(); LRESULT r = onNotify(header); auto& e = probeCodes[(int)header->code]; e.first++; e.second += probeNow() - t; return r; }
         break;
     }
     case WM_CONTEXTMENU: {
@@ -230,6 +327,12 @@ LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     auto* control = reinterpret_cast<Control*>(data);
     ComRef<Control> keepAlive(control);
     Busy busy(*control);
+    if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
+        ++control->paintDepth;
+        const LRESULT painted = DefSubclassProc(hwnd, msg, wParam, lParam);
+        --control->paintDepth;
+        return painted;
+    }
     bool handled = false;
     LRESULT result = 0;
     try {
@@ -252,6 +355,20 @@ LRESULT Control::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         // A failure answer from the sink keeps the key from the tree view.
         if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam)))
             handled = true;
+        return 0;
+    case WM_MOUSEMOVE:
+        if (!mouseInside) {
+            mouseInside = true;
+            TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, 0};
+            TrackMouseEvent(&track);
+            if (style & NSTCS_FADEINOUTEXPANDOS)
+                applyStyles();
+        }
+        return 0;
+    case WM_MOUSELEAVE:
+        mouseInside = false;
+        if (style & NSTCS_FADEINOUTEXPANDOS)
+            applyStyles();
         return 0;
     case WM_MBUTTONUP: {
         TVHITTESTINFO hit = {};
@@ -305,11 +422,19 @@ LRESULT Control::onNotify(NMHDR* header)
     case TVN_GETDISPINFOW: {
         auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
         Node* node = reinterpret_cast<Node*>(info->item.lParam);
-        if (!node || !(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
+        if (!node)
+            return 0;
+        if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+            lstrcpynW(info->item.pszText, displayName(node).c_str(), info->item.cchTextMax);
+        if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
             return 0;
         int normal = -1, open = -1;
         if (!events || events->OnGetDefaultIconIndex(node->item.get(), &normal, &open) != S_OK || normal < 0) {
-            if (ILIsEmpty(node->item->childId()) || node->level == 0) {
+            normal = -1;
+            if (paintDepth == 0) {
+                // Asked while measuring, not drawing: a stand-in now, the item's own icon once drawn.
+                normal = open = placeholderIcon(node->folder);
+            } else if (ILIsEmpty(node->item->childId()) || node->level == 0) {
                 SHFILEINFOW file = {};
                 SHGetFileInfoW(reinterpret_cast<LPCWSTR>(node->item->idList()), 0, &file, sizeof(file),
                                SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
@@ -322,7 +447,8 @@ LRESULT Control::onNotify(NMHDR* header)
         }
         info->item.iImage = normal < 0 ? 0 : normal;
         info->item.iSelectedImage = open < 0 ? info->item.iImage : open;
-        info->item.mask |= TVIF_DI_SETITEM;
+        if (paintDepth > 0)
+            info->item.mask |= TVIF_DI_SETITEM;
         return 0;
     }
     case TVN_ITEMEXPANDINGW: {
@@ -387,6 +513,7 @@ LRESULT Control::onNotify(NMHDR* header)
                     if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
                         node->item = item;
                         node->name = info->item.pszText;
+                        node->named = true;
                         accepted = TRUE;
                     }
                 }
@@ -438,7 +565,7 @@ LRESULT Control::onCustomDraw(NMTVCUSTOMDRAW* draw)
         item.psi = node->item.get();
         item.uItemState = paint.uItemState;
         item.nstcis = stateOf(node);
-        item.pszText = node->name.c_str();
+        item.pszText = displayName(node).c_str();
         TVITEMW image = {};
         image.mask = TVIF_IMAGE | TVIF_HANDLE;
         image.hItem = node->handle;
@@ -464,7 +591,7 @@ LRESULT Control::onCustomDraw(NMTVCUSTOMDRAW* draw)
         item.psi = node->item.get();
         item.uItemState = paint.uItemState;
         item.nstcis = stateOf(node);
-        item.pszText = node->name.c_str();
+        item.pszText = displayName(node).c_str();
         item.himl = images;
         item.iLevel = draw->iLevel;
         item.iIndent = draw->iLevel * static_cast<int>(TreeView_GetIndent(tree));

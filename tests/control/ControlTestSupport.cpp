@@ -6,7 +6,7 @@ namespace {
 const char kTestWindowClass[] = "SylvanetControlTestWindow";
 }
 
-TestWindow::TestWindow(int cx, int cy)
+TestWindow::TestWindow(int cx, int cy, bool bVisible)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
@@ -15,7 +15,8 @@ TestWindow::TestWindow(int cx, int cy)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = kTestWindowClass;
     RegisterClassA(&wc);
-    m_hwnd = CreateWindowExA(0, kTestWindowClass, "control test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
+    m_hwnd = CreateWindowExA(0, kTestWindowClass, "control test",
+                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | (bVisible ? WS_VISIBLE : 0),
                              40, 40, cx, cy, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     m_wnd.Attach(m_hwnd);
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 // A plain top-level window for a control to live in; destroyed with the test.
+// Hidden unless asked: without a window manager, destroying a shown top-level
+// window costs Wine seconds.
 class TestWindow {
 public:
-    explicit TestWindow(int cx = 320, int cy = 240);
+    explicit TestWindow(int cx = 320, int cy = 240, bool bVisible = false);
     ~TestWindow();
     TestWindow(const TestWindow&) = delete;
     TestWindow& operator=(const TestWindow&) = delete;

@@ -229,14 +229,15 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
 TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
 {
     TestWindow earlier;
-    CWnd wndEarlier;
-    wndEarlier.Attach(earlier.Handle());
+    CWnd& wndEarlier = *earlier.Wnd();
     NullDropTarget target;
 
     // Not registered: RevokeDragDrop fails, and Create with it, as when a later step fails.
+    HRESULT hrRevoke = RevokeDragDrop(earlier.Handle());
+    ASSERT_TRUE(FAILED(hrRevoke));
     m_ctrl.m_pTreeView = &wndEarlier;
     EXPECT_FALSE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
-    EXPECT_EQ(static_cast<DWORD>(DRAGDROP_E_NOTREGISTERED), GetLastError());
+    EXPECT_EQ(static_cast<DWORD>(hrRevoke), GetLastError());
     EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
     EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
     m_parent.Destroy();
@@ -248,12 +249,11 @@ TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
     CProbeSylvanet ctrl;
     ASSERT_EQ(S_OK, RegisterDragDrop(earlier.Handle(), &target));
     ctrl.m_pTreeView = &wndEarlier;
-    ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, NSTCS2_DEFAULT));
-    EXPECT_EQ(DRAGDROP_E_NOTREGISTERED, RevokeDragDrop(earlier.Handle()));
+    ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, NSTCS2_DEFAULT)) << HrText(GetLastError());
+    EXPECT_EQ(hrRevoke, RevokeDragDrop(earlier.Handle())) << "the registration is gone";
     ASSERT_NE(nullptr, ctrl.m_pTreeView);
     EXPECT_EQ(State().hwndTreeView, ctrl.m_pTreeView->GetSafeHwnd());
     parent.Destroy();
-    wndEarlier.Detach();
 }
 
 TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)

@@ -338,7 +338,7 @@ TEST(ItemFilterObject, IdentityReferenceCountAndForwarding)
     EXPECT_EQ(S_OK, pFilter->QueryInterface(IID_IUnknown, &pv));
     EXPECT_EQ(static_cast<IShellItemFilter*>(pFilter), pv);
     EXPECT_EQ(S_OK, pFilter->QueryInterface(IID_IShellItemFilter, &pv));
-    EXPECT_EQ(3u, pFilter->Release());
+    EXPECT_EQ(2u, pFilter->Release());
     pv = &pv;
     EXPECT_EQ(E_NOINTERFACE, pFilter->QueryInterface(IID_INameSpaceTreeControlEvents, &pv));
     EXPECT_EQ(nullptr, pv);

@@ -71,17 +71,19 @@ TEST(ItemFilter, AttributeMasksAreBitwiseAndReadAtEachCall)
 {
     TempFolder dir;
     auto readonlyFile = RealItem(dir.File(L"r.txt", kReadOnly));
-    auto readonlyDir = RealItem(dir.Folder(L"r", kReadOnly));
+    auto systemDir = RealItem(dir.Folder(L"s", kSystem));
     auto hiddenFile = RealItem(dir.File(L"h.txt", kHidden));
     CSylvanet ctrl;
     EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyFile.Get()));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(systemDir.Get()));
     ctrl.SetFileAttributesToHide(kReadOnly);
     EXPECT_EQ(S_FALSE, ctrl.IncludeItem(readonlyFile.Get()));
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyDir.Get())) << "the file mask does not decide folders";
     EXPECT_EQ(S_OK, ctrl.IncludeItem(hiddenFile.Get()));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(systemDir.Get())) << "the file mask does not decide folders";
     ctrl.SetFolderAttributesToHide(kReadOnly);
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(readonlyDir.Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(systemDir.Get()));
     EXPECT_EQ(kReadOnly, ctrl.GetFolderAttributesToHide());
+    EXPECT_EQ(kReadOnly, ctrl.GetFileAttributesToHide());
     ctrl.SetFileAttributesToHide(0);
     EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyFile.Get()));
 }

@@ -55,9 +55,9 @@ protected:
 
 TEST_P(LiveControlTest, AttachesToTheShellControlsWindow)
 {
-    TestWindow parent(400, 300);
+    TestWindow parent(400, 300, true);
     CProbeSylvanet ctrl;
-    CreateWithDesktop(parent, ctrl);
+    ASSERT_NO_FATAL_FAILURE(CreateWithDesktop(parent, ctrl));
 
     HWND hwnd = nullptr;
     ASSERT_EQ(S_OK, IUnknown_GetWindow(ctrl.GetTreeControl(), &hwnd));
@@ -75,9 +75,9 @@ TEST_P(LiveControlTest, AttachesToTheShellControlsWindow)
 
 TEST_P(LiveControlTest, F5KeyPressReachesRefreshOnce)
 {
-    TestWindow parent(400, 300);
+    TestWindow parent(400, 300, true);
     CProbeSylvanet ctrl;
-    CreateWithDesktop(parent, ctrl);
+    ASSERT_NO_FATAL_FAILURE(CreateWithDesktop(parent, ctrl));
     ASSERT_NE(nullptr, ctrl.m_pTreeView);
     HWND hwndTree = ctrl.m_pTreeView->GetSafeHwnd();
     ::SetForegroundWindow(parent.Handle());
@@ -102,9 +102,9 @@ TEST_P(LiveControlTest, F5KeyPressReachesRefreshOnce)
 
 TEST_P(LiveControlTest, ClosingTheWindowReleasesEverything)
 {
-    TestWindow parent(400, 300);
+    TestWindow parent(400, 300, true);
     CProbeSylvanet ctrl;
-    CreateWithDesktop(parent, ctrl);
+    ASSERT_NO_FATAL_FAILURE(CreateWithDesktop(parent, ctrl));
     INameSpaceTreeControl2* pTree = ctrl.GetTreeControl();
     pTree->AddRef();
     HWND hwnd = ctrl.GetSafeHwnd();

@@ -54,6 +54,9 @@ TEST(DemoApp, StartsWithOneTreeWindowShowingTheDesktopExpanded)
     EXPECT_TRUE(pFrame->m_wndStatusBar.IsWindowVisible());
     EXPECT_EQ(1, pFrame->m_wndStatusBar.GetCount());
     EXPECT_EQ(1, app.ChildCount());
+    char szTitle[256] = "";
+    pFrame->GetWindowText(szTitle, sizeof(szTitle));
+    EXPECT_STREQ("SylvanetDemo - Document1", szTitle);
 
     CSylvanetDemoView* pView = app.ActiveView();
     ASSERT_NE(nullptr, pView);
@@ -223,7 +226,9 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
     HMENU hTools = FindPopup(pFrame, {"&Tools"});
     ASSERT_TRUE(hTools);
     for (const Case& c : cases) {
+        // What the system sends while the user moves through an open menu.
         pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(c.id, MF_HILITE), reinterpret_cast<LPARAM>(hTools));
+        pFrame->SendMessage(WM_ENTERIDLE, MSGF_MENU, reinterpret_cast<LPARAM>(pFrame->GetSafeHwnd()));
         EXPECT_EQ(c.prompt, std::string(bar.GetPaneText(0))) << "item " << c.id;
     }
     pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);

@@ -2,6 +2,7 @@
 // folder browser, each driven as a user would, on real folders.
 #include "DemoTestSupport.h"
 #include <shlobj.h>
+#include <atlconv.h>
 
 namespace {
 
@@ -117,6 +118,14 @@ TEST_F(DialogsTest, SetSelectedPathIgnoresTextTheCodePageCannotConvert)
     // Under a double-byte code page a lone lead byte is no character at all.
     LCID saved = GetThreadLocale();
     ASSERT_TRUE(SetThreadLocale(MAKELCID(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), SORT_DEFAULT)));
+    bool bThrows = false;
+    try {
+        CA2W probe("\x81", CP_THREAD_ACP);
+    } catch (CException* e) {
+        e->Delete();
+        bThrows = true;
+    }
+    EXPECT_TRUE(bThrows) << "the conversion this test relies on does not fail";
     const std::wstring b = m_folder.PathOf(L"B");
     ASSERT_EQ(S_OK, Tree().SelectItem(ItemFromPath(b), false));
     EnterPath(Narrow(m_folder.Path()) + "\\\x81", true);

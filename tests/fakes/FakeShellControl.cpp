@@ -101,7 +101,8 @@ public:
         if (FAILED(hr))
             return hr;
         RegisterWindowClass();
-        DWORD style = (hwndParent ? WS_CHILD : WS_POPUP) | WS_VISIBLE | WS_CLIPCHILDREN;
+        // A top-level fake window stays hidden: shown, it costs seconds to destroy without a window manager.
+        DWORD style = (hwndParent ? WS_CHILD | WS_VISIBLE : WS_POPUP) | WS_CLIPCHILDREN;
         m_hwnd = CreateWindowExW(0, kWindowClass, L"", style, rc.left, rc.top, rc.right - rc.left,
                                  rc.bottom - rc.top, hwndParent, nullptr, GetModuleHandleW(nullptr), nullptr);
         if (!m_hwnd)

@@ -151,8 +151,9 @@ private:
 
 ComPtr<IShellItem> MakeFakeItem(const FakeItemSpec& spec)
 {
+    // The item's first reference goes to the smart pointer as it is (no AddRef).
     ComPtr<IShellItem> item;
-    item.Attach(new FakeShellItem(spec));
+    *item.GetAddressOf() = new FakeShellItem(spec);
     return item;
 }
 
@@ -175,7 +176,7 @@ ComPtr<IShellItem> MakeFakeVirtualItem(const std::wstring& name, SFGAOF attribut
 ComPtr<IShellItemArray> MakeFakeItemArray(const std::vector<IShellItem*>& items)
 {
     ComPtr<IShellItemArray> array;
-    array.Attach(new FakeShellItemArray(items));
+    *array.GetAddressOf() = new FakeShellItemArray(items);
     return array;
 }
 

@@ -87,18 +87,31 @@ LRESULT CALLBACK parentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
-} // namespace
 
-ParentWindow::ParentWindow()
+// Destroying a visible top-level window costs Wine two seconds here (it waits for a window
+// manager that Xvfb does not have), so every test's parent is a child of one shared window.
+HWND stageWindow()
 {
+    static HWND stage = nullptr;
+    if (stage)
+        return stage;
     WNDCLASSW wc = {};
     wc.lpfnWndProc = parentProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = L"ShellTreeTestParent";
     RegisterClassW(&wc);
-    hwnd = CreateWindowExW(0, wc.lpszClassName, L"shelltree test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
-                           0, 0, 400, 500, nullptr, nullptr, wc.hInstance, nullptr);
+    stage = CreateWindowExW(0, wc.lpszClassName, L"shelltree test", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN,
+                            0, 0, 400, 500, nullptr, nullptr, wc.hInstance, nullptr);
+    return stage;
+}
+
+} // namespace
+
+ParentWindow::ParentWindow()
+{
+    hwnd = CreateWindowExW(0, L"ShellTreeTestParent", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400,
+                           500, stageWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
     pump();
 }
 

@@ -54,6 +54,9 @@ protected:
 
     TempTree files;
     ParentWindow parent;
+    // The fakes outlive the control, which may hold them until it goes.
+    RecordingFilter filter;
+    RecordingSink sink;
     ComRef<INameSpaceTreeControl2> control;
     HWND tree = nullptr;
 };
@@ -64,7 +67,6 @@ TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
     files.add(L"alpha\\inner");
     files.add(L"aaa-file");
     files.add(L"zeta");
-    RecordingFilter filter;
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_VISIBLE, &filter));
     EXPECT_EQ(std::vector<std::wstring>{rootText()}, treeTexts(tree, TVI_ROOT));
     EXPECT_TRUE(filter.offered.empty()) << "nothing is enumerated before the root is expanded";
@@ -98,7 +100,6 @@ TEST_F(ShellTreeControl, TheFilterDecidesEveryItemAndRemovingAllRootsReleasesIt)
     files.add(L"shown");
     files.add(L"hidden");
     files.add(L"failing");
-    RecordingFilter filter;
     filter.answers = {{L"hidden", S_FALSE}, {L"failing", E_FAIL}};
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
     EXPECT_EQ((std::vector<std::wstring>{L"failing", L"hidden", L"shown"}), sorted(filter.offered));
@@ -221,7 +222,9 @@ TEST_F(ShellTreeControl, ItemsNotShownYetAreReachedThroughTheFoldersOnTheWay)
     GetWindowsDirectoryW(windows, MAX_PATH);
     ASSERT_EQ(S_OK, SHCreateItemFromParsingName(windows, nullptr, IID_PPV_ARGS(elsewhere.put())));
     EXPECT_TRUE(FAILED(control->SetItemState(elsewhere.get(), NSTCIS_SELECTED, NSTCIS_SELECTED)));
-    EXPECT_TRUE(FAILED(control->GetItemState(files.item(L"outer\\missing-never").get(), NSTCIS_EXPANDED, &state)));
+    files.add(L"outer\\late");
+    EXPECT_TRUE(FAILED(control->GetItemState(files.item(L"outer\\late").get(), NSTCIS_EXPANDED, &state)))
+        << "made after its folder was enumerated, so not in the tree";
 
     ASSERT_EQ(S_OK, control->CollapseAll());
     EXPECT_EQ(S_OK, control->GetItemState(files.item(L"outer").get(), NSTCIS_EXPANDED, &state));
@@ -331,66 +334,85 @@ TEST_F(ShellTreeControl, StylesTakeEffectOnTheTreeView)
     struct Case {
         NSTCSTYLE style;
         DWORD bits;
-        bool extended;
         bool inverted;
     };
     const Case cases[] = {
-        {NSTCS_HASEXPANDOS, TVS_HASBUTTONS, false, false},
-        {NSTCS_HASLINES, TVS_HASLINES, false, false},
-        {NSTCS_SINGLECLICKEXPAND, TVS_SINGLEEXPAND, false, false},
-        {NSTCS_FULLROWSELECT, TVS_FULLROWSELECT, false, false},
-        {NSTCS_HORIZONTALSCROLL, TVS_NOHSCROLL, false, true},
-        {NSTCS_ROOTHASEXPANDO, TVS_LINESATROOT, false, false},
-        {NSTCS_SHOWSELECTIONALWAYS, TVS_SHOWSELALWAYS, false, false},
-        {NSTCS_NOINFOTIP, TVS_INFOTIP, false, true},
-        {NSTCS_EVENHEIGHT, TVS_NONEVENHEIGHT, false, true},
-        {NSTCS_BORDER, WS_BORDER, false, false},
-        {NSTCS_NOEDITLABELS, TVS_EDITLABELS, false, true},
-        {NSTCS_DISABLEDRAGDROP, TVS_DISABLEDRAGDROP, false, false},
-        {NSTCS_CHECKBOXES, TVS_CHECKBOXES, false, false},
-        {NSTCS_PARTIALCHECKBOXES, TVS_EX_PARTIALCHECKBOXES, true, false},
-        {NSTCS_EXCLUSIONCHECKBOXES, TVS_EX_EXCLUSIONCHECKBOXES, true, false},
-        {NSTCS_DIMMEDCHECKBOXES, TVS_EX_DIMMEDCHECKBOXES, true, false},
-        {NSTCS_AUTOHSCROLL, TVS_EX_AUTOHSCROLL, true, false},
-        {NSTCS_FADEINOUTEXPANDOS, TVS_EX_FADEINOUTEXPANDOS, true, false},
-    };
-    auto shown = [&](const Case& c) {
-        const DWORD value = c.extended ? static_cast<DWORD>(SendMessageW(tree, TVM_GETEXTENDEDSTYLE, 0, 0))
-                                       : static_cast<DWORD>(GetWindowLongPtrW(tree, GWL_STYLE));
-        return (value & c.bits) != 0;
+        {NSTCS_HASEXPANDOS, TVS_HASBUTTONS, false},
+        {NSTCS_HASLINES, TVS_HASLINES, false},
+        {NSTCS_SINGLECLICKEXPAND, TVS_SINGLEEXPAND, false},
+        {NSTCS_FULLROWSELECT, TVS_FULLROWSELECT, false},
+        {NSTCS_HORIZONTALSCROLL, TVS_NOHSCROLL, true},
+        {NSTCS_ROOTHASEXPANDO, TVS_LINESATROOT, false},
+        {NSTCS_SHOWSELECTIONALWAYS, TVS_SHOWSELALWAYS, false},
+        {NSTCS_NOINFOTIP, TVS_INFOTIP, true},
+        {NSTCS_EVENHEIGHT, TVS_NONEVENHEIGHT, true},
+        {NSTCS_BORDER, WS_BORDER, false},
+        {NSTCS_NOEDITLABELS, TVS_EDITLABELS, true},
+        {NSTCS_DISABLEDRAGDROP, TVS_DISABLEDRAGDROP, false},
+        {NSTCS_TABSTOP, WS_TABSTOP, false},
+        {NSTCS_CHECKBOXES, TVS_CHECKBOXES, false},
+        {NSTCS_PARTIALCHECKBOXES, TVS_CHECKBOXES, false},
+        {NSTCS_AUTOHSCROLL, TVS_NOHSCROLL, false},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(S_OK, control->SetControlStyle(c.style, c.style));
-        EXPECT_EQ(!c.inverted, shown(c)) << "style 0x" << std::hex << c.style << " on";
+        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS | NSTCS_HORIZONTALSCROLL | c.style));
+        EXPECT_EQ(!c.inverted, (GetWindowLongPtrW(tree, GWL_STYLE) & c.bits) != 0)
+            << "style 0x" << std::hex << c.style << " on";
         ASSERT_EQ(S_OK, control->SetControlStyle(c.style, 0));
-        EXPECT_EQ(c.inverted, shown(c)) << "style 0x" << std::hex << c.style << " off";
+        EXPECT_EQ(c.inverted, (GetWindowLongPtrW(tree, GWL_STYLE) & c.bits) != 0)
+            << "style 0x" << std::hex << c.style << " off";
     }
 }
 
-TEST_F(ShellTreeControl, CheckBoxKindsShowCheckBoxesAndKeepTheirStates)
+TEST_F(ShellTreeControl, FadingExpandosShowWhileTheMouseIsOverTheTree)
+{
+    ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS | NSTCS_FADEINOUTEXPANDOS));
+    SendMessageW(tree, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_HASBUTTONS);
+    SendMessageW(tree, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_HASBUTTONS);
+    SendMessageW(tree, WM_MOUSELEAVE, 0, 0);
+    EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_HASBUTTONS);
+    ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_FADEINOUTEXPANDOS, 0));
+    EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_HASBUTTONS);
+}
+
+TEST_F(ShellTreeControl, CheckBoxKindsShowTheirStateImages)
 {
     files.add(L"entry");
-    const NSTCSTYLE kinds[] = {NSTCS_CHECKBOXES, NSTCS_PARTIALCHECKBOXES, NSTCS_EXCLUSIONCHECKBOXES,
-                               NSTCS_DIMMEDCHECKBOXES};
-    for (NSTCSTYLE kind : kinds) {
-        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS | kind));
-        EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_CHECKBOXES) << std::hex << kind;
+    struct Case {
+        NSTCSTYLE kinds;
+        int images;  // the empty image 0, clear, checked, then one per further kind
+    };
+    const Case cases[] = {
+        {NSTCS_CHECKBOXES, 3},
+        {NSTCS_PARTIALCHECKBOXES, 4},
+        {NSTCS_EXCLUSIONCHECKBOXES, 4},
+        {NSTCS_DIMMEDCHECKBOXES, 4},
+        {NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES | NSTCS_DIMMEDCHECKBOXES, 6},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS | c.kinds));
+        EXPECT_TRUE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_CHECKBOXES) << std::hex << c.kinds;
+        EXPECT_EQ(c.images, ImageList_GetImageCount(TreeView_GetImageList(tree, TVSIL_STATE)))
+            << "kinds 0x" << std::hex << c.kinds;
         ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
         ComRef<IShellItem> entry = files.item(L"entry");
         int number = -1;
         EXPECT_EQ(S_OK, control->GetItemCustomState(entry.get(), &number));
-        EXPECT_EQ(1, number) << "unchecked, kind 0x" << std::hex << kind;
-        ASSERT_EQ(S_OK, control->SetItemCustomState(entry.get(), 2));
+        EXPECT_EQ(1, number) << "clear, kinds 0x" << std::hex << c.kinds;
+        ASSERT_EQ(S_OK, control->SetItemCustomState(entry.get(), c.images - 1));
         EXPECT_EQ(S_OK, control->GetItemCustomState(entry.get(), &number));
-        EXPECT_EQ(2, number) << "checked, kind 0x" << std::hex << kind;
+        EXPECT_EQ(c.images - 1, number) << "last kind, kinds 0x" << std::hex << c.kinds;
         ASSERT_EQ(S_OK, control->RemoveAllRoots());
     }
+    ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS));
+    EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_CHECKBOXES);
 }
 
 TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
 {
     files.add(L"WWWWWWWWWW");
-    RecordingSink sink;
     sink.colourItems = true;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
@@ -425,7 +447,6 @@ TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndAFailureKeepsTheKey)
 {
     files.add(L"first");
     files.add(L"second");
-    RecordingSink sink;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
@@ -454,7 +475,6 @@ TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndAFailureKeepsTheKey)
 TEST_F(ShellTreeControl, EventsReachTheSink)
 {
     files.add(L"child");
-    RecordingSink sink;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     const std::string rootName = narrow(nameOf(files.item().get()));
@@ -491,8 +511,7 @@ TEST_F(ShellTreeControl, EventsReachTheSink)
 TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
 {
     files.add(L"folder\\inner");
-    RecordingSink sink;
-    RecordingFilter filter, site;
+    RecordingFilter site;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, IUnknown_SetSite(control.get(), &site));
@@ -514,8 +533,6 @@ TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
 TEST_F(ShellTreeControl, ReleasingTheControlFirstReleasesEverything)
 {
     files.add(L"folder\\inner");
-    RecordingSink sink;
-    RecordingFilter filter;
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
@@ -533,7 +550,6 @@ TEST_F(ShellTreeControl, ReleasingTheControlFirstReleasesEverything)
 
 TEST_F(ShellTreeControl, BadArgumentsGetErrors)
 {
-    RecordingSink sink;
     DWORD cookie = 0;
     IShellItemArray* array = reinterpret_cast<IShellItemArray*>(1);
     IShellItem* item = reinterpret_cast<IShellItem*>(1);

@@ -332,7 +332,7 @@ UINT CToolBar::GetItemID(int nIndex) const
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
-    if (m_hWnd == nullptr ||
+    if (m_hWnd == nullptr || nIndex < 0 || nIndex >= GetCount() ||
         !SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect)))
         ::SetRectEmpty(lpRect);
 }
@@ -519,9 +519,15 @@ UINT CStatusBar::GetItemID(int nIndex) const
     return m_panes[static_cast<size_t>(nIndex)].nID;
 }
 
+// The control does not check part indexes itself: every call here does.
+bool CStatusBar::IsPart(int nIndex) const
+{
+    return m_hWnd != nullptr && nIndex >= 0 && nIndex < static_cast<int>(SendMessage(SB_GETPARTS, 0, 0));
+}
+
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 {
-    if (m_hWnd == nullptr ||
+    if (!IsPart(nIndex) ||
         !SendMessage(SB_GETRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect)))
         ::SetRectEmpty(lpRect);
 }
@@ -530,7 +536,7 @@ void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const
 CString CStatusBar::GetPaneText(int nIndex) const
 {
     CString str;
-    if (m_hWnd == nullptr || nIndex < 0 || nIndex > 255)
+    if (!IsPart(nIndex))
         return str;
     const int nLength = LOWORD(SendMessage(SB_GETTEXTLENGTH, static_cast<WPARAM>(nIndex), 0));
     if (nLength > 0) {

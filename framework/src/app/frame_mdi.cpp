@@ -46,6 +46,17 @@ BOOL CMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
     return TRUE;
 }
 
+// An MDI frame names the application first ("App - Document"), as MDI
+// applications do; only single-document frames put the document first.
+BOOL CMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (cs.lpszClass == nullptr)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1),
+                                           ::LoadIcon(nullptr, IDI_APPLICATION));
+    return cs.lpszClass != nullptr;
+}
+
 BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*)
 {
     HMENU hWindowMenu = m_hMenuDefault != nullptr ? GetWindowMenuPopup(m_hMenuDefault) : nullptr;
@@ -185,7 +196,7 @@ void CMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt)
     DrawMenuBar();
 }
 
-// "Document - Application" while a child that is not maximised is active (a
+// "Application - Document" while a child that is not maximised is active (a
 // maximised child's title is shown by the MDI frame itself), else the title.
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {

@@ -622,17 +622,15 @@ void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
         pView->OnActivateFrame(nState, this);
 }
 
-// Asks the document (and for the main frame the application) whether closing
-// is fine; documents that are not modified never ask. The last frame of a
-// document closes the document, which destroys the frame.
+// Closing the main frame asks every modified document (through the
+// application) before anything closes; another frame asks its document, and
+// the last frame of a document closes the document, which destroys the frame.
+// Documents that are not modified never ask.
 void CFrameWnd::OnClose()
 {
-    CDocument* pDoc = GetActiveDocument();
-    if (pDoc != nullptr && !pDoc->CanCloseFrame(this))
-        return;
     CWinApp* pApp = AfxGetApp();
     if (pApp != nullptr && pApp->m_pMainWnd == this) {
-        if (pDoc == nullptr && !pApp->SaveAllModified())
+        if (!pApp->SaveAllModified())
             return;
         pApp->CloseAllDocuments(FALSE);
         if (pApp->m_pMainWnd == nullptr)
@@ -640,6 +638,9 @@ void CFrameWnd::OnClose()
         DestroyWindow();
         return;
     }
+    CDocument* pDoc = GetActiveDocument();
+    if (pDoc != nullptr && !pDoc->CanCloseFrame(this))
+        return;
     if (pDoc != nullptr && pDoc->m_bAutoDelete) {
         bool bOtherFrame = false;
         POSITION pos = pDoc->GetFirstViewPosition();

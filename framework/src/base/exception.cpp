@@ -78,7 +78,7 @@ int CException::ReportError(UINT nType, UINT nMessageID)
     if (!GetErrorMessage(text, sizeof(text))) {
         CString s;
         if (nMessageID == 0 || !s.LoadString(nMessageID))
-            s = "An unsupported operation was attempted.";
+            s = "No error message is available.";
         lstrcpynA(text, s.GetString(), sizeof(text));
     }
     return ::MessageBoxA(::GetActiveWindow(), text, nullptr, nType);

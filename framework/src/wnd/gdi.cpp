@@ -7,14 +7,14 @@ namespace {
 
 FwHandleMap<CDC, HDC>& TempDCs()
 {
-    static FwHandleMap<CDC, HDC> map;
-    return map;
+    static auto* map = new FwHandleMap<CDC, HDC>;
+    return *map;
 }
 
 FwHandleMap<CGdiObject, HGDIOBJ>& TempGdiObjects()
 {
-    static FwHandleMap<CGdiObject, HGDIOBJ> map;
-    return map;
+    static auto* map = new FwHandleMap<CGdiObject, HGDIOBJ>;
+    return *map;
 }
 
 // The temporary object of a GDI handle, of the class the caller asked for.

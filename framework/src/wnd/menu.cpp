@@ -6,8 +6,8 @@
 namespace {
 FwHandleMap<CMenu, HMENU>& TempMenus()
 {
-    static FwHandleMap<CMenu, HMENU> map;
-    return map;
+    static auto* map = new FwHandleMap<CMenu, HMENU>;
+    return *map;
 }
 }  // namespace
 

@@ -21,10 +21,11 @@ struct WindowState {
     HHOOK hHook = nullptr;
 };
 
+// Never destroyed: windows held by static objects may go after every static here.
 WindowState& State()
 {
-    static WindowState state;
-    return state;
+    static WindowState* state = new WindowState;
+    return *state;
 }
 
 // Updates nothing, only records whether an update handler disabled the command.
@@ -98,6 +99,25 @@ template <class F>
 F As(AFX_PMSG pfn)
 {
     return reinterpret_cast<F>(pfn);
+}
+
+// ON_REGISTERED_MESSAGE entries carry this in nMessage and the id's address in nSig.
+const UINT kRegisteredEntry = 0xC000;
+
+// The entry of a window message in a map chain, the derived class's map first.
+const AFX_MSGMAP_ENTRY* FindWindowMessageEntry(const AFX_MSGMAP* pMap, UINT message)
+{
+    for (; pMap != nullptr; pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
+        for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e->nSig != AfxSig_end; ++e) {
+            if (e->nMessage == kRegisteredEntry) {
+                if (message >= 0xC000 && *reinterpret_cast<const UINT*>(e->nSig) == message)
+                    return e;
+            } else if (e->nMessage == message && e->nCode == 0 && e->nID == 0) {
+                return e;
+            }
+        }
+    }
+    return nullptr;
 }
 
 CWnd* WndFromParam(WPARAM w) { return CWnd::FromHandle(reinterpret_cast<HWND>(w)); }
@@ -348,7 +368,8 @@ BOOL CWnd::DestroyWindow()
     const bool permanent = FromHandlePermanent(hWnd) == this;
     // A permanent object may be deleted by its PostNcDestroy: touch nothing after.
     BOOL bResult = ::DestroyWindow(hWnd);
-    if (!permanent)
+    // A temporary object keeps its (now dead) handle: the map still lists it under that handle.
+    if (!permanent && State().temporary.Find(hWnd) != this)
         m_hWnd = nullptr;
     return bResult;
 }
@@ -427,23 +448,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (pNMHDR == nullptr || pNMHDR->hwndFrom == nullptr || !OnNotify(wParam, lParam, &lResult))
             return FALSE;
     } else {
-        const AFX_MSGMAP_ENTRY* lpEntry = nullptr;
-        for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr && lpEntry == nullptr;
-             pMap = pMap->pfnGetBaseMap ? pMap->pfnGetBaseMap() : nullptr) {
-            if (message < 0xC000) {
-                lpEntry = AfxFindMessageEntry(pMap->lpEntries, message, 0, 0);
-                continue;
-            }
-            for (const AFX_MSGMAP_ENTRY* e = pMap->lpEntries; e->nSig != AfxSig_end; ++e)
-                if (e->nMessage == 0xC000 && *reinterpret_cast<const UINT*>(e->nSig) == message) {
-                    lpEntry = e;
-                    break;
-                }
-        }
+        const AFX_MSGMAP_ENTRY* lpEntry = FindWindowMessageEntry(GetMessageMap(), message);
         if (lpEntry == nullptr)
             return FALSE;
         const AFX_PMSG pfn = lpEntry->pfn;
-        const UINT_PTR nSig = message >= 0xC000 ? (UINT_PTR)AfxSig_lwl : lpEntry->nSig;
+        const UINT_PTR nSig = lpEntry->nMessage == kRegisteredEntry ? (UINT_PTR)AfxSig_lwl : lpEntry->nSig;
         const UINT lo = LOWORD(lParam), hi = HIWORD(lParam);
         switch (nSig) {
         case AfxSig_lwl:

@@ -148,13 +148,14 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
     ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<LPPOINT>(lpRect), 2);
 }
 
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
 {
-    // The special insert-after values (wndTop, HWND_BOTTOM ...) are handles cast to CWnd*.
-    HWND hAfter = reinterpret_cast<HWND>(const_cast<CWnd*>(pWndInsertAfter));
-    const UINT_PTR raw = reinterpret_cast<UINT_PTR>(pWndInsertAfter);
-    if (raw > 2 && raw != static_cast<UINT_PTR>(-1) && raw != static_cast<UINT_PTR>(-2))
-        hAfter = pWndInsertAfter->m_hWnd;
+    HWND hAfter = pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr;
     return ::SetWindowPos(m_hWnd, hAfter, x, y, cx, cy, nFlags);
 }
 

@@ -180,7 +180,9 @@ TEST_F(DocumentTest, ClosingAndExitingNeverAskWhileUnmodified)
     EXPECT_EQ(1, CTestDoc::s_nLive);
 
     // A modified document is asked about; Cancel keeps everything open.
+    ASSERT_NE(nullptr, ActiveChild());
     CDocument* pDoc = ActiveChild()->GetActiveDocument();
+    ASSERT_NE(nullptr, pDoc);
     pDoc->SetModifiedFlag(TRUE);
     EXPECT_FALSE(app_->SaveAllModified());
     EXPECT_EQ((std::vector<std::string>{"FwAppTest: Save changes to Document1?"}), watcher.Seen());

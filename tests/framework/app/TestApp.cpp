@@ -15,6 +15,7 @@ void DeleteTestRegistryKey()
 }
 
 int CTestDoc::s_nLive = 0;
+int CTestDoc::s_nMade = 0;
 bool CTestView::s_bFailCreate = false;
 
 IMPLEMENT_DYNCREATE(CTestDoc, CDocument)

@@ -12,7 +12,12 @@ class CTestDoc : public CDocument {
     DECLARE_DYNCREATE(CTestDoc)
 public:
     static int s_nLive;
-    CTestDoc() { ++s_nLive; }
+    static int s_nMade;
+    CTestDoc()
+    {
+        ++s_nLive;
+        ++s_nMade;
+    }
     ~CTestDoc() override { --s_nLive; }
 };
 

@@ -255,6 +255,10 @@ TEST(StringConstruct, CharacterTypesCopiesAndMoves)
 {
     EXPECT_STREQ(CStringW("plain"), L"plain");
     EXPECT_STREQ(CStringA(L"plain"), "plain");
+    CStringW fromNarrow = CStringA("other type");
+    CStringA fromWide = fromNarrow;
+    EXPECT_STREQ(fromNarrow, L"other type");
+    EXPECT_STREQ(fromWide, "other type");
     EXPECT_STREQ(CString("abcdef", 3), "abc");
     EXPECT_STREQ(CString('x', 3), "xxx");
     EXPECT_TRUE(CString(static_cast<const char*>(nullptr)).IsEmpty());

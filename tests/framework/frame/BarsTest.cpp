@@ -182,7 +182,11 @@ TEST(StatusBar, PanesFromIndicators)
     EXPECT_EQ(std::string(bar.GetPaneText(0)), "Via the window text");
     EXPECT_FALSE(bar.SetPaneText(5, "nowhere"));
     EXPECT_FALSE(bar.SetPaneText(-1, "nowhere"));
-    EXPECT_EQ(std::string(bar.GetPaneText(-1)), "");
+    for (int nIndex : {-1, 2, 7, 255})
+        EXPECT_EQ(std::string(bar.GetPaneText(nIndex)), "") << "pane " << nIndex;
+    CRect rcNone(1, 1, 1, 1);
+    bar.GetItemRect(9, &rcNone);
+    EXPECT_TRUE(rcNone.IsRectEmpty());
 
     // The message pane takes the width the fixed panes leave.
     pFrame->RecalcLayout();

@@ -101,7 +101,7 @@ TEST_F(MdiAppTest, OpeningAPopupGreysHandlerlessItemsAndSetsChecks)
     InitPopup(Main(), hWindow);
     for (UINT nID : {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ, ID_WINDOW_ARRANGE})
         EXPECT_FALSE(ItemState(hWindow, nID).grayed) << "command " << nID;
-    EXPECT_FALSE(ItemState(hWindow, AFX_IDM_FIRST_MDICHILD).grayed) << "DEBUG count " << ::GetMenuItemCount(hWindow) << " last id " << ::GetMenuItemID(hWindow, ::GetMenuItemCount(hWindow)-1) << " state " << ::GetMenuState(hWindow, ::GetMenuItemCount(hWindow)-1, MF_BYPOSITION);
+    EXPECT_FALSE(ItemState(hWindow, AFX_IDM_FIRST_MDICHILD).grayed);
 }
 
 // While an item is highlighted the status bar shows its prompt (the string up
@@ -165,7 +165,7 @@ TEST_F(MdiAppTest, MenusAndTitlesFollowTheActiveDocumentWindow)
     CRouteMain* pMain = Main();
     HMENU hShared = m_app.m_pTemplate->m_hMenuShared;
     EXPECT_EQ(::GetMenu(pMain->m_hWnd), hShared);
-    EXPECT_EQ(WindowText(pMain->m_hWnd), "Doc1 - FrameTest");
+    EXPECT_EQ(WindowText(pMain->m_hWnd), "FrameTest - Doc1");
     EXPECT_EQ(WindowText(ActiveChild()->m_hWnd), "Doc1");
 
     CRouteChild* pFirst = ActiveChild();
@@ -177,7 +177,7 @@ TEST_F(MdiAppTest, MenusAndTitlesFollowTheActiveDocumentWindow)
     EXPECT_EQ(MdiChildCount(pMain->m_hWndMDIClient), 2);
     EXPECT_EQ(WindowText(pFirst->m_hWnd), "Doc1:1");
     EXPECT_EQ(WindowText(pSecond->m_hWnd), "Doc1:2");
-    EXPECT_EQ(WindowText(pMain->m_hWnd), "Doc1 - FrameTest");
+    EXPECT_EQ(WindowText(pMain->m_hWnd), "FrameTest - Doc1");
     EXPECT_EQ(::GetMenu(pMain->m_hWnd), hShared);
 
     pSecond->SendMessage(WM_CLOSE);
@@ -187,7 +187,7 @@ TEST_F(MdiAppTest, MenusAndTitlesFollowTheActiveDocumentWindow)
 
     Command(ID_FILE_NEW);
     Pump();
-    EXPECT_EQ(WindowText(pMain->m_hWnd), "Doc2 - FrameTest");
+    EXPECT_EQ(WindowText(pMain->m_hWnd), "FrameTest - Doc2");
     EXPECT_EQ(::GetMenu(pMain->m_hWnd), hShared);
 
     while (CRouteChild* pChild = ActiveChild()) {
@@ -260,8 +260,56 @@ TEST_F(MdiAppTest, ViewAndClientFillWhatTheBarsLeave)
 // Activating the frame (or clicking into it) puts the focus into the active view.
 TEST_F(MdiAppTest, FocusGoesToTheActiveView)
 {
+    Main()->ShowWindow(SW_SHOW);
     ::SetForegroundWindow(Main()->m_hWnd);
     ::SetFocus(Main()->m_hWnd);
     Pump();
     EXPECT_EQ(::GetFocus(), ActiveView()->m_hWnd);
+}
+
+// Closing the main frame closes every document window and ends the message
+// loop; nothing asks, since no document is modified.
+TEST_F(MdiAppTest, ClosingTheMainFrameEndsTheMessageLoop)
+{
+    Command(ID_WINDOW_NEW);
+    Command(ID_FILE_NEW);
+    Pump();
+    ASSERT_EQ(MdiChildCount(Main()->m_hWndMDIClient), 3);
+    HWND hMain = Main()->m_hWnd;
+    ::SendMessage(hMain, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(::IsWindow(hMain));
+    EXPECT_EQ(m_app.m_pMainWnd, nullptr);
+    MSG msg;
+    EXPECT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "WM_QUIT is posted";
+    EXPECT_EQ(m_app.m_pTemplate->GetFirstDocPosition(), nullptr);
+}
+
+// LoadFrame takes the menu, the accelerators and the title (first field of
+// the string) of its resource id; without a menu of that id it fails.
+TEST(FrameWnd, LoadFrameTakesItsResources)
+{
+    CFrameWnd* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->LoadFrame(IDR_DOC, WS_OVERLAPPEDWINDOW));
+    EXPECT_EQ(WindowText(pFrame->m_hWnd), "FrameTest");
+    EXPECT_NE(::GetMenu(pFrame->m_hWnd), nullptr);
+    EXPECT_EQ(::GetMenu(pFrame->m_hWnd), pFrame->m_hMenuDefault);
+    EXPECT_NE(pFrame->m_hAccelTable, nullptr);
+    EXPECT_EQ(pFrame->m_nIDHelp, static_cast<UINT>(IDR_DOC));
+    EXPECT_TRUE(pFrame->IsFrameWnd());
+    pFrame->DestroyWindow();
+
+    // A single-document frame puts the document first.
+    CFrameWnd* pSdi = new CFrameWnd;
+    ASSERT_TRUE(pSdi->LoadFrame(IDR_DOC, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    pSdi->UpdateFrameTitleForDocument("Untitled");
+    EXPECT_EQ(WindowText(pSdi->m_hWnd), "Untitled - FrameTest");
+    pSdi->m_nWindow = 2;
+    pSdi->UpdateFrameTitleForDocument("Untitled");
+    EXPECT_EQ(WindowText(pSdi->m_hWnd), "Untitled:2 - FrameTest");
+    pSdi->UpdateFrameTitleForDocument(nullptr);
+    EXPECT_EQ(WindowText(pSdi->m_hWnd), "FrameTest");
+    pSdi->DestroyWindow();
+
+    CFrameWnd* pMissing = new CFrameWnd;
+    EXPECT_FALSE(pMissing->LoadFrame(4242));   // and the frame has deleted itself
 }

@@ -253,23 +253,32 @@ TEST(DataExchange, MembersReachTheControlsAndAMissingControlFails)
     missing.DestroyWindow();
 }
 
-TEST(Dialog, OwnerIsDisabledWhileTheDialogRuns)
+CWnd* g_mainWnd = nullptr;
+
+TEST(Dialog, OwnerIsTheParentElseTheMainWindowAndIsDisabledMeanwhile)
 {
     CWnd owner;
     RECT rc = {0, 0, 200, 200};
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, rc, nullptr, 0));
-    CTestDlg dlg(&owner);
-    BOOL enabledDuring = TRUE;
-    HWND ownerSeen = nullptr;
-    const INT_PTR result = RunDriven(dlg, {[&](HWND hDlg) {
-        enabledDuring = owner.IsWindowEnabled();
-        ownerSeen = ::GetWindow(hDlg, GW_OWNER);
-        Finish(hDlg, End::CancelButton);
-    }});
-    EXPECT_EQ(IDCANCEL, result);
-    EXPECT_FALSE(enabledDuring);
-    EXPECT_EQ(owner.m_hWnd, ownerSeen);
-    EXPECT_TRUE(owner.IsWindowEnabled());
+    FwAppHooks& hooks = FwGetAppHooks();
+    CWnd* (*const savedMainWnd)() = hooks.mainWnd;
+    for (bool asParent : {true, false}) {
+        g_mainWnd = asParent ? nullptr : &owner;
+        hooks.mainWnd = [] { return g_mainWnd; };
+        CTestDlg dlg(asParent ? &owner : nullptr);
+        BOOL enabledDuring = TRUE;
+        HWND ownerSeen = nullptr;
+        const INT_PTR result = RunDriven(dlg, {[&](HWND hDlg) {
+            enabledDuring = owner.IsWindowEnabled();
+            ownerSeen = ::GetWindow(hDlg, GW_OWNER);
+            Finish(hDlg, End::CancelButton);
+        }});
+        EXPECT_EQ(IDCANCEL, result) << asParent;
+        EXPECT_FALSE(enabledDuring) << asParent;
+        EXPECT_EQ(owner.m_hWnd, ownerSeen) << asParent;
+        EXPECT_TRUE(owner.IsWindowEnabled()) << asParent;
+    }
+    hooks.mainWnd = savedMainWnd;
     owner.DestroyWindow();
 }
 

@@ -30,6 +30,7 @@ std::string Joined(const std::vector<std::string>& v)
 }
 
 UINT g_nRegistered = ::RegisterWindowMessage("FwWndTestRegistered");
+UINT g_nRegisteredToo = ::RegisterWindowMessage("FwWndTestRegisteredToo");
 
 class CBaseProbe : public CWnd {
 public:
@@ -151,6 +152,7 @@ BEGIN_MESSAGE_MAP(CDerivedProbe, CBaseProbe)
     ON_WM_QUERYENDSESSION()
     ON_WM_SYSCOMMAND()
     ON_REGISTERED_MESSAGE(g_nRegistered, &CDerivedProbe::OnRegistered)
+    ON_MESSAGE(g_nRegisteredToo, &CDerivedProbe::OnRegistered)
 END_MESSAGE_MAP()
 
 RECT Rect(int l, int t, int r, int b)
@@ -197,6 +199,7 @@ TEST(MessageMap, MessagesReachTheHandlersOfDerivedAndBaseMaps)
         {WM_QUERYENDSESSION, 0, 0, FALSE, "OnQueryEndSession"},
         {WM_SYSCOMMAND, SC_KEYMENU, 0, 0, "OnSysCommand f100"},
         {g_nRegistered, 6, 0, 5, "OnRegistered 6"},
+        {g_nRegisteredToo, 8, 0, 5, "OnRegistered 8"},
     };
     for (const Case& c : cases) {
         g_log.clear();
@@ -293,9 +296,30 @@ TEST(Creation, OnCreateRunsInsideCreateExAndFailuresCleanUp)
     }
 }
 
+// Stands in for a frame: a window that says it is one and takes keys first.
+class CFakeFrame : public CWnd {
+public:
+    BOOL IsFrameWnd() const override { return TRUE; }
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        g_log.push_back(Fmt("frame PreTranslate %x", pMsg->message));
+        return pMsg->message == WM_KEYDOWN;
+    }
+};
+
+class CPreTranslateChild : public CWnd {
+public:
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        g_log.push_back(Fmt("child PreTranslate %x", pMsg->message));
+        return FALSE;
+    }
+};
+
 TEST(Creation, ChildWindowOfAWindowClassOfOurOwn)
 {
-    CWnd parent, child;
+    CFakeFrame parent;
+    CPreTranslateChild child;
     ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "parent", WS_POPUP, Rect(0, 0, 100, 100), nullptr, 0));
     ASSERT_TRUE(child.Create(nullptr, "child", WS_VISIBLE, Rect(1, 2, 31, 22), &parent, 12));
     EXPECT_EQ(&parent, child.GetParent());
@@ -303,6 +327,29 @@ TEST(Creation, ChildWindowOfAWindowClassOfOurOwn)
     EXPECT_EQ(&child, parent.GetDescendantWindow(12, TRUE));
     EXPECT_EQ(12, child.GetDlgCtrlID());
     EXPECT_EQ(&parent, child.GetTopLevelParent());
+    EXPECT_EQ((void*)&parent, (void*)child.GetParentFrame());
+    EXPECT_EQ((void*)&parent, (void*)child.GetTopLevelFrame());
+    EXPECT_EQ(nullptr, parent.GetParentFrame());
+
+    // Messages are offered from the target window up to hWndStop, and stop at the first taker.
+    struct Walk {
+        UINT msg;
+        HWND hWndStop;
+        BOOL taken;
+        std::string log;
+    };
+    const Walk walks[] = {
+        {WM_KEYDOWN, parent.m_hWnd, TRUE, "child PreTranslate 100 | frame PreTranslate 100"},
+        {WM_CHAR, parent.m_hWnd, FALSE, "child PreTranslate 102 | frame PreTranslate 102"},
+        {WM_KEYDOWN, child.m_hWnd, FALSE, "child PreTranslate 100"},
+    };
+    for (const Walk& w : walks) {
+        g_log.clear();
+        MSG msg = {child.m_hWnd, w.msg, 0, 0};
+        EXPECT_EQ(w.taken, CWnd::WalkPreTranslateTree(w.hWndStop, &msg)) << w.log;
+        EXPECT_EQ(w.log, Joined(g_log));
+    }
+
     RECT rc;
     child.GetClientRect(&rc);
     EXPECT_EQ(30, rc.right);
@@ -403,8 +450,9 @@ TEST(Subclassing, UnsubclassAndDetachLeaveTheOldProcedureWorking)
         CSubclassProbe wnd;
         ASSERT_TRUE(wnd.SubclassWindow(h));
         EXPECT_EQ(h, unsubclass ? wnd.UnsubclassWindow() : wnd.Detach());
-        if (unsubclass)
+        if (unsubclass) {
             EXPECT_EQ((LONG_PTR)&OldProc, ::GetWindowLongPtr(h, GWLP_WNDPROC));
+        }
         EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(h));
         g_log.clear();
         g_oldProcSaw.clear();

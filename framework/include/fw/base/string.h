@@ -59,6 +59,7 @@ public:
     CStringT(PCXSTR pch, int nLength);
     CStringT(PCYSTR pch, int nLength);
     explicit CStringT(XCHAR ch, int nRepeat = 1);
+    CStringT(const CStringT<YCHAR>& src) : CStringT(src.GetString(), src.GetLength()) {}
     ~CStringT();
 
     CStringT& operator=(const CStringT& src);
@@ -66,6 +67,7 @@ public:
     CStringT& operator=(PCXSTR psz);
     CStringT& operator=(PCYSTR psz);
     CStringT& operator=(XCHAR ch);
+    CStringT& operator=(const CStringT<YCHAR>& src) { return *this = CStringT(src); }
 
     // Attributes
     int GetLength() const noexcept { return m_nLength; }

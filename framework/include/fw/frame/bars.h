@@ -188,6 +188,7 @@ protected:
         int cxWidth;
         CString strText;
     };
+    bool IsPart(int nIndex) const;
     void UpdateParts();
     void ShowPaneText(int nIndex);
 

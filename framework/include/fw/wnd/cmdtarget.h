@@ -210,7 +210,7 @@ protected:
 // Calls one command-map entry; used by OnCmdMsg implementations.
 BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int nCode, AFX_PMSG pfn, void* pExtra,
                        UINT_PTR nSig, AFX_CMDHANDLERINFO* pHandlerInfo);
-// The first entry of a map chain that matches, or nullptr.
+// The first entry of one map's entry table that matches, or nullptr.
 const AFX_MSGMAP_ENTRY* AfxFindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode,
                                             UINT nID);
 

@@ -294,6 +294,12 @@ public:
     afx_msg UINT OnGetDlgCode();
 
     // -- Data ---------------------------------------------------------------------
+    // Insert-after positions of SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
     HWND m_hWnd = nullptr;
     HWND m_hWndOwner = nullptr;   // owner set by SetOwner, else the parent is the owner
 
