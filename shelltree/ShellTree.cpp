@@ -9,6 +9,7 @@ namespace {
 
 LONG liveObjects = 0;
 DWORD registration = 0;
+int nesting = 0;  // Register calls not yet matched by Revoke
 
 // One per process, never deleted, so it counts no references and no live object.
 class ControlFactory final : public IClassFactory {
@@ -64,18 +65,22 @@ void objectDestroyed() noexcept { InterlockedDecrement(&liveObjects); }
 HRESULT ShellTreeRegister()
 {
     using namespace shelltree;
+    ++nesting;
     if (registration)
         return S_OK;
     if (!wantOwnControl())
         return S_FALSE;
-    return CoRegisterClassObject(CLSID_NamespaceTreeControl, &factory, CLSCTX_INPROC_SERVER,
-                                 REGCLS_MULTIPLEUSE, &registration);
+    const HRESULT hr = CoRegisterClassObject(CLSID_NamespaceTreeControl, &factory, CLSCTX_INPROC_SERVER,
+                                             REGCLS_MULTIPLEUSE, &registration);
+    if (FAILED(hr))
+        registration = 0;
+    return hr;
 }
 
 void ShellTreeRevoke()
 {
     using namespace shelltree;
-    if (!registration)
+    if (nesting == 0 || --nesting > 0 || !registration)
         return;
     CoRevokeClassObject(registration);
     registration = 0;

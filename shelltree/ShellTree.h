@@ -7,10 +7,12 @@
 // this apartment when the system's control is Wine's, or when the environment
 // variable SYLVANET_SHELLTREE is "own"; "system" keeps the system's control.
 // Returns S_OK when ours is registered, S_FALSE when the system's stays in use.
+// Calls nest: each one is matched by a ShellTreeRevoke.
 HRESULT ShellTreeRegister();
 
-// Undoes ShellTreeRegister; harmless when nothing is registered.
+// Matches one ShellTreeRegister; the last one revokes our class object. Harmless when
+// nothing is registered.
 void ShellTreeRevoke();
 
-// Number of our COM objects (controls, items, enumerators) still alive.
+// Number of our COM objects (controls, items, item arrays, enumerators) still alive.
 LONG ShellTreeLiveObjects();

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include <cstdio>
-double probeNow(); void probeDump(const char*);
 namespace shelltree {
 namespace {
 
@@ -32,7 +30,7 @@ Control::~Control()
         // The window outlives us: it forgets us first, so nothing reaches a half-destroyed object.
         SetWindowLongPtrW(host, GWLP_USERDATA, 0);
         if (tree) {
-            RemoveWindowSubclass(tree, treeProc, 0);
+            detachTree();
             TreeView_DeleteAllItems(tree);
             TreeView_SetImageList(tree, nullptr, TVSIL_STATE);
         }
@@ -56,6 +54,7 @@ HRESULT Control::create(REFIID riid, void** ppv) noexcept
 
 void Control::releaseEverything() noexcept
 {
+    editing = nullptr;
     for (auto& root : roots)
         root->removed = true;
     std::vector<std::unique_ptr<Root>> gone;
@@ -312,6 +311,7 @@ void Control::removeRoot(size_t index) noexcept
     std::unique_ptr<Root> root = std::move(roots[index]);
     roots.erase(roots.begin() + index);
     root->removed = true;
+    editing = nullptr;
     Node* node = root->node.get();
     fireDeleted(node, true);
     if (tree) {
@@ -419,6 +419,8 @@ HRESULT Control::enumerate(Node* node)
         if (SUCCEEDED(root->filter->GetEnumFlagsForItem(node->item.get(), &asked)))
             flags = asked;
     }
+    // Hidden items are enumerated too: whether they show is the filter's decision.
+    flags |= SHCONTF_INCLUDEHIDDEN | SHCONTF_INCLUDESUPERHIDDEN;
     ComRef<IEnumIDList> list;
     hr = folder->EnumObjects(host, flags, list.put());
     if (hr != S_OK || !list)
@@ -462,7 +464,6 @@ HRESULT Control::enumerate(Node* node)
         const HRESULT hr = order->CompareIDs(0, a->item->childId(), b->item->childId());
         return SUCCEEDED(hr) && static_cast<short>(HRESULT_CODE(hr)) < 0;
     });
-    probeDump("before insert"); double t0 = probeNow();
     const HTREEITEM parent = node->handle ? node->handle : TVI_ROOT;
     node->children = std::move(shown);
     for (auto& child : node->children) {
@@ -470,7 +471,6 @@ HRESULT Control::enumerate(Node* node)
         if (FAILED(hr))
             return hr;
     }
-    fprintf(stderr, "insert %.3f\n", probeNow() - t0); probeDump("insert");
     if (node->handle && node->children.empty()) {
         TVITEMW item = {};
         item.mask = TVIF_CHILDREN | TVIF_HANDLE;
@@ -499,9 +499,7 @@ HRESULT Control::expand(Node* node)
     if (FAILED(hr) || node->root->removed)
         return hr;
     expandingOurselves = true;
-    double te = probeNow();
     TreeView_Expand(tree, node->handle, TVE_EXPAND);
-    fprintf(stderr, "expand %.3f\n", probeNow() - te); probeDump("expand");
     expandingOurselves = false;
     if (events && !node->root->removed) {
         events->OnAfterExpand(node->item.get());

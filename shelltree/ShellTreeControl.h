@@ -90,8 +90,9 @@ private:
 
     // Windows
     static LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static WNDPROC treeViewProc;
+    void detachTree() noexcept;
     LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT onNotify(NMHDR* header);
@@ -131,6 +132,7 @@ private:
     std::vector<std::unique_ptr<Root>> retired;
     int busyDepth = 0;
     int paintDepth = 0;  // inside the tree view's painting: icons asked for now are drawn
+    Node* editing = nullptr;  // the item whose label is being edited
     bool expandingOurselves = false;
     bool customDrawItems = false;
 };

@@ -5,12 +5,11 @@
 #include <windowsx.h>
 #include <new>
 
-#include <cstdio>
-#include <map>
-double probeNow(){LARGE_INTEGER f,c;QueryPerformanceFrequency(&f);QueryPerformanceCounter(&c);return (double)c.QuadPart/f.QuadPart;}
-std::map<int, std::pair<int,double>> probeCodes;
-void probeDump(const char* what){ fprintf(stderr, "%s:", what); for (auto& p : probeCodes) fprintf(stderr, " %d:%d/%.3f", p.first, p.second.first, p.second.second); fprintf(stderr, "\n"); probeCodes.clear(); }
 namespace shelltree {
+
+// The tree-view class's own procedure, the same for every tree view; set by Initialize.
+WNDPROC Control::treeViewProc = DefWindowProcW;
+
 namespace {
 
 const wchar_t hostClassName[] = L"SylvanetShellTreeHost";
@@ -126,7 +125,11 @@ IFACEMETHODIMP Control::Initialize(HWND hwndParent, RECT* prc, NSTCSTYLE nsctsFl
         return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
     }
     tree = treeWindow;
-    SetWindowSubclass(tree, treeProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // A plain window-procedure swap: comctl32's subclassing costs a server call per message
+    // under Wine, which multiplied by thousands of insertions dominated a large folder.
+    SetWindowLongPtrW(tree, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    treeViewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Control::treeProc)));
     SendMessageW(tree, CCM_SETVERSION, 6, 0);
     if (Shell_GetImageLists(nullptr, &images))
         TreeView_SetImageList(tree, images, TVSIL_NORMAL);
@@ -283,8 +286,8 @@ LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 1;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && tree && header->hwndFrom == tree) {
-            double t = probeNow(); LRESULT r = onNotify(header); auto& e = probeCodes[(int)header->code]; e.first++; e.second += probeNow() - t; return r; }
+        if (header && tree && header->hwndFrom == tree)
+            return onNotify(header);
         break;
     }
     case WM_CONTEXTMENU: {
@@ -318,18 +321,19 @@ LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, treeProc, 0);
-        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!control || msg == WM_NCDESTROY) {
+        if (control)
+            control->detachTree();
+        return CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
     }
-    auto* control = reinterpret_cast<Control*>(data);
     ComRef<Control> keepAlive(control);
     Busy busy(*control);
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         ++control->paintDepth;
-        const LRESULT painted = DefSubclassProc(hwnd, msg, wParam, lParam);
+        const LRESULT painted = CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
         --control->paintDepth;
         return painted;
     }
@@ -340,7 +344,16 @@ LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     } catch (...) {
         handled = false;
     }
-    return handled ? result : DefSubclassProc(hwnd, msg, wParam, lParam);
+    return handled ? result : CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
+}
+
+void Control::detachTree() noexcept
+{
+    if (!tree)
+        return;
+    SetWindowLongPtrW(tree, GWLP_USERDATA, 0);
+    if (GetWindowLongPtrW(tree, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Control::treeProc))
+        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(treeViewProc));
 }
 
 LRESULT Control::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
@@ -493,13 +506,18 @@ LRESULT Control::onNotify(NMHDR* header)
         Node* node = reinterpret_cast<Node*>(reinterpret_cast<NMTVDISPINFOW*>(header)->item.lParam);
         if (!node || ILIsEmpty(node->item->childId()))
             return TRUE;
-        return events && FAILED(events->OnBeginLabelEdit(node->item.get())) ? TRUE : FALSE;
+        if (events && FAILED(events->OnBeginLabelEdit(node->item.get())))
+            return TRUE;
+        editing = node;
+        return FALSE;
     }
     case TVN_ENDLABELEDITW: {
+        // Wine's tree view may end one edit twice; only the first end counts.
         auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
         Node* node = reinterpret_cast<Node*>(info->item.lParam);
-        if (!node)
+        if (!node || node != editing)
             return FALSE;
+        editing = nullptr;
         BOOL accepted = FALSE;
         if (info->item.pszText && node->parent) {
             PITEMID_CHILD renamed = nullptr;

@@ -57,6 +57,32 @@ public:
 
 } // namespace
 
+TEST(Construction, SetsTheDefaultsAndCreatesNothing)
+{
+    LONG nObjects = SylvanetObjectCount();
+    CProbeSylvanet ctrl;
+    EXPECT_EQ(nullptr, ctrl.m_pEvents);
+    EXPECT_EQ(nullptr, ctrl.m_pTree.p);
+    EXPECT_EQ(0u, ctrl.m_dwAdviseCookie);
+    EXPECT_EQ(0x00FF0000u, ctrl.m_clrCompressed);
+    EXPECT_FALSE(ctrl.m_bShowCompressedInColor);
+    EXPECT_EQ(0x000D9262u, ctrl.m_clrEncrypted);
+    EXPECT_FALSE(ctrl.m_bShowEncryptedInColor);
+    ASSERT_EQ(1u, ctrl.m_FilenameMasks.size());
+    EXPECT_EQ(CString("*.*"), ctrl.m_FilenameMasks[0]);
+    EXPECT_EQ(0u, ctrl.m_dwDriveTypesToHide);
+    EXPECT_EQ(0x1106u, ctrl.m_dwFileAttributesToHide);
+    EXPECT_EQ(0x1106u, ctrl.m_dwFolderAttributesToHide);
+    EXPECT_FALSE(ctrl.m_bAllowDragDrop);
+    EXPECT_EQ(nullptr, ctrl.m_pTreeView);
+    EXPECT_EQ(nullptr, ctrl.GetSafeHwnd());
+    EXPECT_TRUE(ctrl.IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_STREQ("CSylvanet", ctrl.GetRuntimeClass()->m_lpszClassName);
+    EXPECT_EQ(RUNTIME_CLASS(CWnd), RUNTIME_CLASS(CSylvanet)->m_pBaseClass);
+    EXPECT_EQ(nullptr, RUNTIME_CLASS(CSylvanet)->m_pfnCreateObject) << "not creatable from its run-time class";
+    EXPECT_EQ(nObjects, SylvanetObjectCount());
+}
+
 TEST_F(CreateTest, CreatesAttachesAndTearsDownInOrder)
 {
     m_ctrl.SetDriveTypesToHide(DRIVE_TYPE_CDROM);
@@ -282,4 +308,31 @@ TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)
     draw.Reset();
     State().advised.Reset();
     EXPECT_EQ(0, SylvanetObjectCount());
+}
+
+TEST_F(CreateTest, ShellControlWithoutASiteStillCreates)
+{
+    // Wine's control has no IObjectWithSite: the site is skipped, not a failure.
+    State().failures["SetSite"] = E_NOINTERFACE;
+    EXPECT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
+    EXPECT_NE(nullptr, m_ctrl.m_pEvents);
+    EXPECT_NE(nullptr, m_ctrl.m_pTree.p);
+    State().failures.clear();
+}
+
+TEST_F(CreateTest, DeletedWhileItsWindowIsOpenTearsDownFirst)
+{
+    auto* pCtrl = new CProbeSylvanet;
+    ASSERT_TRUE(pCtrl->Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
+    HWND hwnd = pCtrl->GetSafeHwnd();
+    State().ClearCalls();
+    delete pCtrl;
+
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_EQ(JoinLines({"TreeUnadvise(0x5EED)", "SetSite(null)"}), State().CallText());
+    ASSERT_TRUE(State().advised);
+    EXPECT_EQ(nullptr, AdvisedSink(State().advised.Get())->m_pOwner) << "the kept sink must not reach freed memory";
+    Microsoft::WRL::ComPtr<INameSpaceTreeControlEvents> events;
+    ASSERT_EQ(S_OK, State().advised.As(&events));
+    EXPECT_EQ(S_FALSE, events->OnKeyboardInput(WM_KEYDOWN, VK_F5, 0));
 }

@@ -229,7 +229,9 @@ TEST(ItemFilter, OnlyTheSingleAllFilesMaskTakesTheShortcut)
     EXPECT_FALSE(plain.IncludeFolder(L"Z:\\x", INVALID_FILE_ATTRIBUTES));
     EXPECT_FALSE(plain.IncludeFolder(L"Z:\\x", FILE_ATTRIBUTE_DIRECTORY | kHidden));
     EXPECT_TRUE(plain.IncludeFolder(L"Z:\\x", FILE_ATTRIBUTE_DIRECTORY | kReadOnly));
-    EXPECT_EQ(E_NOTIMPL, plain.GetEnumFlagsForItem(nullptr, nullptr));
+    SHCONTF flags = SHCONTF_NAVIGATION_ENUM;
+    EXPECT_EQ(E_NOTIMPL, plain.GetEnumFlagsForItem(file.Get(), &flags));
+    EXPECT_EQ(static_cast<SHCONTF>(SHCONTF_NAVIGATION_ENUM), flags) << "the flags are left as they were";
 }
 
 TEST(ItemFilter, ThrowingOverrideIsContainedAtTheFilter)

@@ -212,6 +212,8 @@ public:
         HRESULT hr = Record("GetSelectedItems", "");
         if (FAILED(hr))
             return hr;
+        if (m_state->selectionArray)
+            return m_state->selectionArray.CopyTo(psiaItems);
         return ArrayOf(m_state->selection, psiaItems);
     }
     IFACEMETHODIMP GetItemCustomState(IShellItem* psi, int* piStateNumber) override

@@ -37,6 +37,7 @@ struct FakeShellState {
 
     // Data that the queries answer from.
     std::vector<Microsoft::WRL::ComPtr<IShellItem>> selection;              // GetSelectedItems
+    Microsoft::WRL::ComPtr<IShellItemArray> selectionArray;                 // when set, handed out instead
     std::map<std::string, NSTCITEMSTATE> itemStates;                        // GetItemState, by ItemText
     std::map<std::string, Microsoft::WRL::ComPtr<IShellItem>> parents;     // GetNextItem(NSTCGNI_PARENT)
     NSTCSTYLE style = 0;

@@ -279,6 +279,31 @@ IFACEMETHODIMP RecordingSink::OnAfterExpand(IShellItem* psi)
     return S_OK;
 }
 
+IFACEMETHODIMP RecordingSink::OnBeginLabelEdit(IShellItem* psi)
+{
+    log.push_back("OnBeginLabelEdit " + describe(psi));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnEndLabelEdit(IShellItem* psi)
+{
+    log.push_back("OnEndLabelEdit " + describe(psi));
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnGetToolTip(IShellItem* psi, LPWSTR tip, int length)
+{
+    log.push_back("OnGetToolTip " + describe(psi));
+    lstrcpynW(tip, L"tip from the sink", length);
+    return S_OK;
+}
+
+IFACEMETHODIMP RecordingSink::OnGetDefaultIconIndex(IShellItem* psi, int*, int*)
+{
+    log.push_back("OnGetDefaultIconIndex " + describe(psi));
+    return E_NOTIMPL;
+}
+
 IFACEMETHODIMP RecordingSink::OnBeforeItemDelete(IShellItem* psi)
 {
     log.push_back("OnBeforeItemDelete " + describe(psi));

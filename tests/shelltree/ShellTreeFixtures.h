@@ -83,16 +83,16 @@ public:
     IFACEMETHODIMP OnKeyboardInput(UINT, WPARAM, LPARAM) override;
     IFACEMETHODIMP OnBeforeExpand(IShellItem*) override;
     IFACEMETHODIMP OnAfterExpand(IShellItem*) override;
-    IFACEMETHODIMP OnBeginLabelEdit(IShellItem*) override { return S_OK; }
-    IFACEMETHODIMP OnEndLabelEdit(IShellItem*) override { return S_OK; }
-    IFACEMETHODIMP OnGetToolTip(IShellItem*, LPWSTR, int) override { return E_NOTIMPL; }
+    IFACEMETHODIMP OnBeginLabelEdit(IShellItem*) override;
+    IFACEMETHODIMP OnEndLabelEdit(IShellItem*) override;
+    IFACEMETHODIMP OnGetToolTip(IShellItem*, LPWSTR, int) override;
     IFACEMETHODIMP OnBeforeItemDelete(IShellItem*) override;
     IFACEMETHODIMP OnItemAdded(IShellItem*, BOOL) override;
     IFACEMETHODIMP OnItemDeleted(IShellItem*, BOOL) override;
     IFACEMETHODIMP OnBeforeContextMenu(IShellItem*, REFIID, void** ppv) override;
     IFACEMETHODIMP OnAfterContextMenu(IShellItem*, IContextMenu*, REFIID, void** ppv) override;
     IFACEMETHODIMP OnBeforeStateImageChange(IShellItem*) override { return S_OK; }
-    IFACEMETHODIMP OnGetDefaultIconIndex(IShellItem*, int*, int*) override { return E_NOTIMPL; }
+    IFACEMETHODIMP OnGetDefaultIconIndex(IShellItem*, int*, int*) override;
 
     IFACEMETHODIMP PrePaint(HDC, RECT*, LRESULT* plres) override;
     IFACEMETHODIMP PostPaint(HDC, RECT*) override;

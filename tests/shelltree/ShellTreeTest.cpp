@@ -1,7 +1,9 @@
 // Our namespace tree control on real temporary folders and real windows: roots, lazy
 // expansion, the filter, navigation, styles, custom draw, keyboard input and lifetime.
 #include "ShellTreeFixtures.h"
+#include "FailAlloc.h"
 #include "ShellTree.h"
+#include "ShellTreeControl.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -98,12 +100,15 @@ TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
 TEST_F(ShellTreeControl, TheFilterDecidesEveryItemAndRemovingAllRootsReleasesIt)
 {
     files.add(L"shown");
-    files.add(L"hidden");
+    files.add(L"refused");
     files.add(L"failing");
-    filter.answers = {{L"hidden", S_FALSE}, {L"failing", E_FAIL}};
+    files.add(L"secret", FILE_ATTRIBUTE_HIDDEN);
+    files.add(L"system\\", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    filter.answers = {{L"refused", S_FALSE}, {L"failing", E_FAIL}};
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
-    EXPECT_EQ((std::vector<std::wstring>{L"failing", L"hidden", L"shown"}), sorted(filter.offered));
-    EXPECT_EQ(std::vector<std::wstring>{L"shown"}, treeTexts(tree, TreeView_GetRoot(tree)));
+    EXPECT_EQ((std::vector<std::wstring>{L"failing", L"refused", L"secret", L"shown", L"system"}),
+              sorted(filter.offered)) << "hidden items are the filter's to decide";
+    EXPECT_EQ((std::vector<std::wstring>{L"system", L"secret", L"shown"}), treeTexts(tree, TreeView_GetRoot(tree)));
     EXPECT_GT(filter.refs, 1) << "the root keeps its filter";
 
     ASSERT_EQ(S_OK, control->RemoveAllRoots());
@@ -508,8 +513,87 @@ TEST_F(ShellTreeControl, EventsReachTheSink)
     control->TreeUnadvise(cookie);
 }
 
+TEST_F(ShellTreeControl, LabelEditRenamesTheItem)
+{
+    files.add(L"before");
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    HTREEITEM item = findTreeItem(tree, TreeView_GetRoot(tree), L"before");
+    ASSERT_NE(nullptr, item);
+    HWND edit = TreeView_EditLabel(tree, item);
+    ASSERT_NE(nullptr, edit);
+    SetWindowTextW(edit, L"after");
+    TreeView_EndEditLabelNow(tree, FALSE);
+    pump();
+
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"before").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"after").c_str()));
+    EXPECT_EQ(std::vector<std::wstring>{L"after"}, treeTexts(tree, TreeView_GetRoot(tree)));
+    EXPECT_EQ(files.path(L"after"), nameOf(next(root().get(), NSTCGNI_CHILD).get(), SIGDN_FILESYSPATH));
+    std::vector<std::string> edits = sink.calls("OnBeginLabelEdit");
+    for (const auto& call : sink.calls("OnEndLabelEdit"))
+        edits.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"OnBeginLabelEdit before", "OnEndLabelEdit after"}), edits);
+    control->TreeUnadvise(cookie);
+}
+
+TEST_F(ShellTreeControl, ClicksToolTipsAndIconsReachTheSink)
+{
+    files.add(L"target");
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    UpdateWindow(tree);
+    EXPECT_FALSE(sink.calls("OnGetDefaultIconIndex target").empty());
+
+    HTREEITEM item = findTreeItem(tree, TreeView_GetRoot(tree), L"target");
+    RECT rect = {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, item, &rect, TRUE));
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    POINT screen = point;
+    ClientToScreen(tree, &screen);
+    SetCursorPos(screen.x, screen.y);
+    PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    pump();
+    EXPECT_EQ(std::vector<std::string>{"OnItemClick target 4 1"}, sink.calls("OnItemClick"))
+        << "the label was clicked with the left button";
+
+    // The tree view asks for an info tip as it would when the mouse rests on the item.
+    wchar_t tip[64] = L"";
+    NMTVGETINFOTIPW request = {};
+    request.hdr.hwndFrom = tree;
+    request.hdr.idFrom = GetDlgCtrlID(tree);
+    request.hdr.code = TVN_GETINFOTIPW;
+    request.pszText = tip;
+    request.cchTextMax = ARRAYSIZE(tip);
+    request.hItem = item;
+    TVITEMW param = {};
+    param.mask = TVIF_PARAM | TVIF_HANDLE;
+    param.hItem = item;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&param));
+    request.lParam = param.lParam;
+    SendMessageW(GetParent(tree), WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
+    EXPECT_EQ(std::vector<std::string>{"OnGetToolTip target"}, sink.calls("OnGetToolTip"));
+    EXPECT_STREQ(L"tip from the sink", tip);
+    control->TreeUnadvise(cookie);
+}
+
+// Keeps WM_DESTROY from the control's host window, as the wrapper's subclass does.
+WNDPROC hostProcBeforeUs = nullptr;
+LRESULT CALLBACK swallowDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_DESTROY)
+        return 0;
+    return CallWindowProcW(hostProcBeforeUs, hwnd, msg, wParam, lParam);
+}
+
 TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
 {
+    HWND host = GetParent(tree);
+    hostProcBeforeUs = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(swallowDestroy)));
     files.add(L"folder\\inner");
     RecordingFilter site;
     DWORD cookie = 0;
@@ -588,6 +672,24 @@ TEST_F(ShellTreeControl, BadArgumentsGetErrors)
     EXPECT_EQ(1, sink.refs);
 }
 
+TEST_F(ShellTreeControl, RunningOutOfMemoryIsReportedNotCrashed)
+{
+    files.add(L"one");
+    files.add(L"two");
+    FailNextNothrowNew(sizeof(shelltree::Control));
+    ComRef<INameSpaceTreeControl> second;
+    EXPECT_EQ(E_OUTOFMEMORY, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                              IID_PPV_ARGS(second.put())));
+    EXPECT_EQ(1, DisarmNothrowNew());
+
+    FailNextNothrowNew(sizeof(shelltree::Item), 2);
+    EXPECT_EQ(E_OUTOFMEMORY, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    DisarmNothrowNew();
+    EXPECT_EQ(S_OK, control->RemoveAllRoots());
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), treeTexts(tree, TreeView_GetRoot(tree)));
+}
+
 TEST(ShellTreeRegistration, FollowsTheSetting)
 {
     struct Case {
@@ -605,6 +707,14 @@ TEST(ShellTreeRegistration, FollowsTheSetting)
         EXPECT_EQ(c.expected == S_OK ? 1 : 0, ShellTreeLiveObjects());
     }
     SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", nullptr);
+
+    // Registrations nest: ours stays until the last matching revoke.
+    EXPECT_EQ(S_OK, ShellTreeRegister());
+    ShellTreeRevoke();
+    ComRef<INameSpaceTreeControl> created;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(created.put())));
+    EXPECT_EQ(1, ShellTreeLiveObjects()) << "still ours after an inner revoke";
 }
 
 } // namespace

@@ -139,7 +139,7 @@ void FwDeleteTempWindows()
     State().temporary.DeleteAll([](CWnd* p) { p->m_hWnd = nullptr; });
 }
 
-const MSG* AfxGetCurrentMessage()
+MSG* AfxGetCurrentMessage()
 {
     return &State().current;
 }

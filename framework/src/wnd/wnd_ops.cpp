@@ -255,9 +255,9 @@ int CWnd::GetDlgItemText(int nID, CString& rString) const
     HWND hItem = ::GetDlgItem(m_hWnd, nID);
     if (hItem == nullptr)
         return 0;
-    CWnd item(hItem);
-    item.GetWindowText(rString);
-    item.m_hWnd = nullptr;
+    const int nLength = ::GetWindowTextLength(hItem);
+    ::GetWindowText(hItem, rString.GetBufferSetLength(nLength), nLength + 1);
+    rString.ReleaseBuffer();
     return rString.GetLength();
 }
 

@@ -202,7 +202,7 @@ TEST_F(ProfileTest, RecentFileMenuShowsTheEntriesOrTheGreyedPlaceholder)
               MenuTexts(popup, &grayed));
     EXPECT_FALSE(grayed[1]);
     EXPECT_FALSE(grayed[2]);
-    EXPECT_EQ(ID_FILE_MRU_FILE2, GetMenuItemID(popup, 2));
+    EXPECT_EQ((UINT)ID_FILE_MRU_FILE2, GetMenuItemID(popup, 2));
 
     app_.m_pRecentFileList->Remove(0);
     app_.m_pRecentFileList->Remove(0);

@@ -253,6 +253,43 @@ TEST(DataExchange, MembersReachTheControlsAndAMissingControlFails)
     missing.DestroyWindow();
 }
 
+class CRadioDlg : public CDialog {
+public:
+    CRadioDlg() : CDialog(IDD_RADIODLG) {}
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Radio(pDX, IDC_RADIO1, m_nChoice); }
+    int m_nChoice = -1;
+};
+
+TEST(DataExchange, RadioGroupIndexBothWays)
+{
+    struct Case {
+        int loaded;          // member before Create
+        UINT shownChecked;   // the button that shows checked, 0: none
+        UINT userChecks;     // what the user then checks, 0: nothing
+        int saved;
+    };
+    const Case cases[] = {
+        {2, IDC_RADIO3, IDC_RADIO1, 0},
+        {0, IDC_RADIO1, IDC_RADIO2, 1},
+        {-1, 0, 0, -1},
+        {1, IDC_RADIO2, IDC_AFTER, 1},   // a button of the next group does not count
+    };
+    for (const Case& c : cases) {
+        CRadioDlg dlg;
+        dlg.m_nChoice = c.loaded;
+        ASSERT_TRUE(dlg.Create(IDD_RADIODLG));
+        for (UINT id : {IDC_RADIO1, IDC_RADIO2, IDC_RADIO3})
+            EXPECT_EQ(id == c.shownChecked, dlg.IsDlgButtonChecked(id) == BST_CHECKED) << c.loaded << " " << id;
+        if (c.userChecks != 0)
+            dlg.CheckDlgButton(c.userChecks, BST_CHECKED);
+        if (c.userChecks != 0 && c.userChecks != IDC_AFTER)
+            dlg.CheckRadioButton(IDC_RADIO1, IDC_RADIO3, c.userChecks);
+        EXPECT_TRUE(dlg.UpdateData(TRUE));
+        EXPECT_EQ(c.saved, dlg.m_nChoice) << c.loaded;
+        dlg.DestroyWindow();
+    }
+}
+
 CWnd* g_mainWnd = nullptr;
 
 TEST(Dialog, OwnerIsTheParentElseTheMainWindowAndIsDisabledMeanwhile)

@@ -3,9 +3,14 @@
 #define IDR_TESTMENU      200
 #define IDD_TESTDLG       300
 #define IDD_MISSING       399
+#define IDD_RADIODLG      301
 #define IDC_NAME          1001
 #define IDC_NUMBER        1002
 #define IDC_FLAG          1003
+#define IDC_RADIO1        1011
+#define IDC_RADIO2        1012
+#define IDC_RADIO3        1013
+#define IDC_AFTER         1014
 
 #define ID_CMD_PLAIN      40001
 #define ID_CMD_CHECKONLY  40002

@@ -4,9 +4,6 @@
 #include <vector>
 #include "fw/wnd/cmdtarget.h"
 
-struct __POSITION;
-typedef __POSITION* POSITION;
-
 class CView;
 class CFrameWnd;
 class CDocTemplate;
@@ -70,6 +67,4 @@ protected:
     afx_msg void OnFileSave();
     afx_msg void OnFileSaveAs();
     DECLARE_MESSAGE_MAP()
-
-    friend class CDocTemplate;
 };

@@ -5,9 +5,6 @@
 #include <vector>
 #include "fw/wnd/cmdtarget.h"
 
-struct __POSITION;
-typedef __POSITION* POSITION;
-
 class CWnd;
 class CDocument;
 class CDocTemplate;

@@ -11,10 +11,7 @@
 #include "fw/wnd/msgs.h"
 
 class CDataExchange;
-class CDocument;
-class CDocTemplate;
 class CFrameWnd;
-class CView;
 
 struct CCreateContext;   // frames and views define it
 
@@ -33,7 +30,7 @@ void AfxHookWindowCreate(CWnd* pWnd);
 // Ends a hook that no window consumed; returns FALSE when that happened.
 BOOL AfxUnhookWindowCreate();
 // The message the window procedure is delivering right now (for Default).
-const MSG* AfxGetCurrentMessage();
+MSG* AfxGetCurrentMessage();
 
 // Flags of RepositionBars.
 #define reposDefault  0
