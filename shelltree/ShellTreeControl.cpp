@@ -408,6 +408,20 @@ HRESULT Control::enumerate(Node* node)
     if (node->enumerated || !tree)
         return S_OK;
     node->enumerated = true;
+    const HRESULT hr = enumerateChildren(node);
+    if (FAILED(hr) && !node->root->removed) {
+        // A failed enumeration leaves the folder as it was, to be tried again.
+        for (auto& child : node->children)
+            if (child->handle)
+                TreeView_DeleteItem(tree, child->handle);
+        node->children.clear();
+        node->enumerated = false;
+    }
+    return hr;
+}
+
+HRESULT Control::enumerateChildren(Node* node)
+{
     Root* root = node->root;
     ComRef<IShellFolder> folder;
     HRESULT hr = node->item->bindFolder(folder.put());

@@ -105,6 +105,7 @@ private:
 
     // Tree contents
     HRESULT enumerate(Node* node);
+    HRESULT enumerateChildren(Node* node);
     HRESULT expand(Node* node);
     HRESULT insertNode(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
     HRESULT findNode(IShellItem* item, Node** found);

@@ -651,7 +651,8 @@ void Control::showContextMenu(Node* node, POINT screen)
     UINT flags = CMF_NORMAL | CMF_EXPLORE;
     if (!(style & NSTCS_NOEDITLABELS))
         flags |= CMF_CANRENAME;
-    if (SUCCEEDED(menu->QueryContextMenu(popup, 0, firstMenuCommand, lastMenuCommand, flags))) {
+    if (SUCCEEDED(menu->QueryContextMenu(popup, 0, firstMenuCommand, lastMenuCommand, flags)) &&
+        GetMenuItemCount(popup) > 0) {
         const UINT command = TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, host, nullptr);
         if (command >= firstMenuCommand) {
             char verb[64] = "";

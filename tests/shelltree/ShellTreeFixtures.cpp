@@ -322,16 +322,24 @@ IFACEMETHODIMP RecordingSink::OnItemDeleted(IShellItem* psi, BOOL isRoot)
     return S_OK;
 }
 
-IFACEMETHODIMP RecordingSink::OnBeforeContextMenu(IShellItem*, REFIID, void** ppv)
+IFACEMETHODIMP RecordingSink::OnBeforeContextMenu(IShellItem* psi, REFIID riid, void** ppv)
 {
+    log.push_back("OnBeforeContextMenu " + describe(psi));
+    *ppv = nullptr;
+    return menuToOffer ? menuToOffer->QueryInterface(riid, ppv) : E_NOTIMPL;
+}
+
+IFACEMETHODIMP RecordingSink::OnAfterContextMenu(IShellItem* psi, IContextMenu* menu, REFIID, void** ppv)
+{
+    log.push_back("OnAfterContextMenu " + describe(psi) + (menu && menu == menuToOffer ? " offered menu" : ""));
     *ppv = nullptr;
     return E_NOTIMPL;
 }
 
-IFACEMETHODIMP RecordingSink::OnAfterContextMenu(IShellItem*, IContextMenu*, REFIID, void** ppv)
+IFACEMETHODIMP EmptyContextMenu::QueryInterface(REFIID riid, void** ppv)
 {
-    *ppv = nullptr;
-    return E_NOTIMPL;
+    static const QITAB table[] = {QITABENT(EmptyContextMenu, IContextMenu), {nullptr, 0}};
+    return QISearch(this, table, riid, ppv);
 }
 
 IFACEMETHODIMP RecordingSink::PrePaint(HDC, RECT*, LRESULT* plres)

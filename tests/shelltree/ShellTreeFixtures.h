@@ -68,6 +68,19 @@ public:
     SHCONTF enumFlags = 0;
 };
 
+// A context menu with no commands, so that showing it never waits for a user.
+class EmptyContextMenu final : public IContextMenu {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+    IFACEMETHODIMP QueryContextMenu(HMENU, UINT, UINT, UINT, UINT) override { return S_OK; }
+    IFACEMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO*) override { return E_FAIL; }
+    IFACEMETHODIMP GetCommandString(UINT_PTR, UINT, UINT*, LPSTR, UINT) override { return E_NOTIMPL; }
+
+    LONG refs = 1;
+};
+
 // Records the events and custom-draw calls as text; answers as told.
 class RecordingSink final : public INameSpaceTreeControlEvents, public INameSpaceTreeControlCustomDraw {
 public:
@@ -106,6 +119,7 @@ public:
     LONG refs = 1;
     std::vector<std::string> log;
     std::map<WPARAM, HRESULT> keyAnswers;  // keys not listed get S_FALSE
+    IContextMenu* menuToOffer = nullptr;  // handed out by OnBeforeContextMenu when set
     bool colourItems = false;
     COLORREF textColour = RGB(255, 0, 0);
 };

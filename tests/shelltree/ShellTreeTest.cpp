@@ -577,6 +577,18 @@ TEST_F(ShellTreeControl, ClicksToolTipsAndIconsReachTheSink)
     SendMessageW(GetParent(tree), WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
     EXPECT_EQ(std::vector<std::string>{"OnGetToolTip target"}, sink.calls("OnGetToolTip"));
     EXPECT_STREQ(L"tip from the sink", tip);
+
+    // The context-menu key on the selected item.
+    EmptyContextMenu menu;
+    sink.menuToOffer = &menu;
+    SendMessageW(GetParent(tree), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
+    std::vector<std::string> menus = sink.calls("OnBeforeContextMenu");
+    for (const auto& call : sink.calls("OnAfterContextMenu"))
+        menus.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"OnBeforeContextMenu target", "OnAfterContextMenu target offered menu"}),
+              menus);
+    sink.menuToOffer = nullptr;
+    EXPECT_EQ(1, menu.refs);
     control->TreeUnadvise(cookie);
 }
 
@@ -682,11 +694,15 @@ TEST_F(ShellTreeControl, RunningOutOfMemoryIsReportedNotCrashed)
                                               IID_PPV_ARGS(second.put())));
     EXPECT_EQ(1, DisarmNothrowNew());
 
-    FailNextNothrowNew(sizeof(shelltree::Item), 2);
-    EXPECT_EQ(E_OUTOFMEMORY, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    FailNextNothrowNew(sizeof(shelltree::Item));
+    EXPECT_EQ(E_OUTOFMEMORY, control->AppendRoot(files.item().get(), allItems, NSTCRS_VISIBLE, nullptr));
     DisarmNothrowNew();
-    EXPECT_EQ(S_OK, control->RemoveAllRoots());
-    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_VISIBLE, nullptr));
+    FailNextNothrowNew(sizeof(shelltree::Item));
+    EXPECT_EQ(E_OUTOFMEMORY, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
+    EXPECT_EQ(1, DisarmNothrowNew());
+    ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED))
+        << "a failed enumeration is tried again";
     EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), treeTexts(tree, TreeView_GetRoot(tree)));
 }
 

@@ -104,6 +104,32 @@ TEST_F(MdiAppTest, OpeningAPopupGreysHandlerlessItemsAndSetsChecks)
     EXPECT_FALSE(ItemState(hWindow, AFX_IDM_FIRST_MDICHILD).grayed);
 }
 
+// The recent-file entries an update handler puts in place of the placeholder
+// are counted once and the items after them are still updated.
+TEST_F(MdiAppTest, RecentFileEntriesReplaceThePlaceholderOnce)
+{
+    m_app.SetRegistryKey(kRegistryKey);
+    m_app.LoadStdProfileSettings(4);
+    HMENU hFile = Popup(Main(), "&File");
+    ASSERT_NE(hFile, nullptr);
+    const int nItems = ::GetMenuItemCount(hFile);
+    InitPopup(Main(), hFile);
+    EXPECT_TRUE(ItemState(hFile, ID_FILE_MRU_FILE1).grayed) << "an empty list greys its placeholder";
+    EXPECT_EQ(::GetMenuItemCount(hFile), nItems);
+
+    m_app.AddToRecentFileList("C:\\frametest\\one.txt");
+    m_app.AddToRecentFileList("C:\\frametest\\two.txt");
+    for (int pass = 0; pass < 2; ++pass) {
+        InitPopup(Main(), hFile);
+        ASSERT_EQ(::GetMenuItemCount(hFile), nItems + 1) << "pass " << pass;
+        EXPECT_EQ(::GetMenuItemID(hFile, 2), static_cast<UINT>(ID_FILE_MRU_FILE1));
+        EXPECT_EQ(::GetMenuItemID(hFile, 3), static_cast<UINT>(ID_FILE_MRU_FILE2));
+        EXPECT_FALSE(ItemState(hFile, ID_FILE_MRU_FILE1).grayed);
+        EXPECT_FALSE(ItemState(hFile, ID_FILE_MRU_FILE2).grayed);
+        EXPECT_FALSE(ItemState(hFile, ID_FILE_CLOSE).grayed);
+    }
+}
+
 // While an item is highlighted the status bar shows its prompt (the string up
 // to '\n'); when the menu closes it shows "Ready" again.
 TEST_F(MdiAppTest, StatusBarShowsPromptOfHighlightedItemThenReady)

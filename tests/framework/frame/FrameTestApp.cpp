@@ -1,8 +1,10 @@
 // The frame-layer tests' MDI application and its fixture.
 #include "FrameTestApp.h"
 #include "FrameTestRes.h"
+#include <shlwapi.h>
 
 std::string g_handledBy;
+const char kRegistryKey[] = "FwFrameTestSuite";
 
 IMPLEMENT_DYNCREATE(CRouteDoc, CDocument)
 IMPLEMENT_DYNCREATE(CRouteView, CView)
@@ -87,6 +89,7 @@ void MdiAppTest::SetUp()
 void MdiAppTest::TearDown()
 {
     fw::EndApplication();
+    SHDeleteKeyA(HKEY_CURRENT_USER, (std::string("Software\\") + kRegistryKey).c_str());
 }
 
 CRouteChild* MdiAppTest::ActiveChild() const

@@ -9,6 +9,8 @@
 
 // Who handled the last command ("view", "doc", "frame", "main", "app").
 extern std::string g_handledBy;
+// HKCU\Software\<this>: where a test that uses the profile puts it; removed after each test.
+extern const char kRegistryKey[];
 
 class CRouteDoc : public CDocument {
     DECLARE_DYNCREATE(CRouteDoc)
