@@ -545,8 +545,21 @@ LRESULT Control::onNotify(NMHDR* header)
     case TVN_GETINFOTIPW: {
         auto* tip = reinterpret_cast<NMTVGETINFOTIPW*>(header);
         Node* node = reinterpret_cast<Node*>(tip->lParam);
-        if (node && events && tip->pszText && tip->cchTextMax > 0)
-            events->OnGetToolTip(node->item.get(), tip->pszText, tip->cchTextMax);
+        if (!node || !tip->pszText || tip->cchTextMax <= 0)
+            return 0;
+        if (events && SUCCEEDED(events->OnGetToolTip(node->item.get(), tip->pszText, tip->cchTextMax)))
+            return 0;
+        // Without a tip from the sink, the shell's own tip for the item.
+        ComRef<IQueryInfo> info;
+        PCUITEMID_CHILD child = node->item->childId();
+        LPWSTR text = nullptr;
+        if (!ILIsEmpty(child) &&
+            SUCCEEDED(node->item->parentFolder()->GetUIObjectOf(host, 1, &child, IID_IQueryInfo, nullptr,
+                                                                info.putVoid())) &&
+            SUCCEEDED(info->GetInfoTip(QITIPF_DEFAULT, &text)) && text) {
+            lstrcpynW(tip->pszText, text, tip->cchTextMax);
+            CoTaskMemFree(text);
+        }
         return 0;
     }
     case NM_TVSTATEIMAGECHANGING: {

@@ -438,7 +438,8 @@ BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, UI
 
 BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount)
 {
-    if (m_hWnd == nullptr || nIDCount < 0)
+    // The control holds at most 256 parts.
+    if (m_hWnd == nullptr || nIDCount < 0 || nIDCount > 256)
         return FALSE;
     BOOL bResult = TRUE;
     m_panes.clear();

@@ -37,8 +37,6 @@ BOOL AfxDispatchCmdMsg(CCmdTarget* pTarget, UINT nID, int, AFX_PMSG pfn, void* p
     case AfxSigCmd_v:
         (pTarget->*pfn)();
         return TRUE;
-    case AfxSigCmd_b:
-        return (pTarget->*reinterpret_cast<BOOL (CCmdTarget::*)()>(pfn))();
     case AfxSigCmd_RANGE:
         (pTarget->*reinterpret_cast<void (CCmdTarget::*)(UINT)>(pfn))(nID);
         return TRUE;

@@ -166,6 +166,24 @@ TEST_F(ProfileTest, DisplayNamesAreShortenedToTheirFolderOrLength)
     }
 }
 
+TEST(ProfileWithoutRegistryKey, UsesTheIniFileNamedAfterTheProgram)
+{
+    CTestApp app;
+    ASSERT_EQ(nullptr, app.m_pszRegistryKey);
+    EXPECT_STREQ("framework_app_test.INI", app.m_pszProfileName);
+    char ini[MAX_PATH];
+    GetWindowsDirectoryA(ini, MAX_PATH);
+    std::string path = std::string(ini) + "\\" + app.m_pszProfileName;
+
+    EXPECT_TRUE(app.WriteProfileString(kSection, "S", "text"));
+    EXPECT_TRUE(app.WriteProfileInt(kSection, "I", 12));
+    EXPECT_STREQ("text", (LPCTSTR)app.GetProfileString(kSection, "S", "dflt"));
+    EXPECT_EQ(12u, app.GetProfileInt(kSection, "I", 7));
+    EXPECT_EQ(7u, app.GetProfileInt(kSection, "missing", 7));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str())) << path;
+    DeleteFileA(path.c_str());
+}
+
 std::vector<std::string> MenuTexts(HMENU menu, std::vector<bool>* grayed = nullptr)
 {
     std::vector<std::string> texts;

@@ -247,6 +247,38 @@ TEST_F(MdiAppTest, NewWindowOpensMaximisedWhenActiveOneIs)
     EXPECT_EQ(MdiChildCount(Main()->m_hWndMDIClient), 2);
 }
 
+// Tile places the two children side by side or one above the other,
+// Cascade offsets them; the commands reach the MDI client through the frame.
+TEST_F(MdiAppTest, WindowCommandsArrangeTheChildren)
+{
+    Main()->ShowWindow(SW_SHOW);   // the MDI client arranges only what is on screen
+    CRouteChild* pFirst = ActiveChild();
+    Command(ID_WINDOW_NEW);
+    Pump();
+    CRouteChild* pSecond = ActiveChild();
+    ASSERT_NE(pSecond, pFirst);
+    auto rectOf = [this](CWnd* pWnd) {
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        ::MapWindowPoints(nullptr, Main()->m_hWndMDIClient, reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    Command(ID_WINDOW_TILE_VERT);
+    CRect a = rectOf(pFirst), b = rectOf(pSecond);
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_NE(a.left, b.left);
+    Command(ID_WINDOW_TILE_HORZ);
+    a = rectOf(pFirst), b = rectOf(pSecond);
+    EXPECT_EQ(a.left, b.left);
+    EXPECT_NE(a.top, b.top);
+    Command(ID_WINDOW_CASCADE);
+    a = rectOf(pFirst), b = rectOf(pSecond);
+    EXPECT_NE(a.left, b.left);
+    EXPECT_NE(a.top, b.top);
+    EXPECT_EQ(Command(ID_WINDOW_ARRANGE), "");
+    EXPECT_EQ(MdiChildCount(Main()->m_hWndMDIClient), 2);
+}
+
 // The view fills its frame's client area, and the MDI client fills the main
 // frame between toolbar and status bar, after every resize.
 TEST_F(MdiAppTest, ViewAndClientFillWhatTheBarsLeave)
@@ -281,6 +313,45 @@ TEST_F(MdiAppTest, ViewAndClientFillWhatTheBarsLeave)
         EXPECT_EQ(rcMdi, CRect(0, rcTool.bottom, rcClient.right, rcStatus.top)) << "frame " << size.cx;
         EXPECT_EQ(rcTool.Width(), rcClient.Width());
     }
+}
+
+// The view joins its document when created, gets one initial update, becomes
+// active again when clicked, and leaves the document when its window closes.
+TEST_F(MdiAppTest, ViewJoinsItsDocumentAndLeavesItOnClose)
+{
+    CRouteChild* pChild = ActiveChild();
+    CRouteView* pView = ActiveView();
+    ASSERT_NE(pView, nullptr);
+    CDocument* pDoc = pView->GetDocument();
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(pChild->GetActiveDocument(), pDoc);
+    EXPECT_EQ(pView->m_nInitialUpdates, 1);
+    EXPECT_EQ(pView->GetDlgCtrlID(), AFX_IDW_PANE_FIRST);
+    EXPECT_TRUE(pView->GetExStyle() & WS_EX_CLIENTEDGE);
+    POSITION pos = pDoc->GetFirstViewPosition();
+    EXPECT_EQ(pDoc->GetNextView(pos), pView);
+    EXPECT_EQ(pos, nullptr);
+
+    pChild->SetActiveView(nullptr);
+    pView->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(Main()->m_hWnd), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(pChild->GetActiveView(), pView);
+
+    Command(ID_WINDOW_NEW);
+    Pump();
+    ASSERT_NE(ActiveChild(), pChild);
+    CRouteView* pSecond = ActiveView();
+    EXPECT_EQ(pSecond->GetDocument(), pDoc);
+    pos = pDoc->GetFirstViewPosition();
+    int nViews = 0;
+    while (pos != nullptr && pDoc->GetNextView(pos) != nullptr)
+        ++nViews;
+    EXPECT_EQ(nViews, 2);
+
+    pChild->SendMessage(WM_CLOSE);
+    Pump();
+    pos = pDoc->GetFirstViewPosition();
+    EXPECT_EQ(pDoc->GetNextView(pos), pSecond);
+    EXPECT_EQ(pos, nullptr);
 }
 
 // Activating the frame (or clicking into it) puts the focus into the active view.

@@ -23,7 +23,13 @@ class CRouteView : public CView {
     DECLARE_DYNCREATE(CRouteView)
 public:
     void OnDraw(CDC*) override {}
+    void OnInitialUpdate() override
+    {
+        ++m_nInitialUpdates;
+        CView::OnInitialUpdate();
+    }
     BOOL m_bChecked = FALSE;
+    int m_nInitialUpdates = 0;
 
 protected:
     afx_msg void OnCmdView() { g_handledBy = "view"; }

@@ -107,7 +107,7 @@ protected:
     friend class CView;
     friend class CControlBar;
     friend class CMDIChildWnd;
-    enum IdleFlags { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+    enum IdleFlags { idleMenu = 1, idleTitle = 2, idleLayout = 8 };
 
     void PostNcDestroy() override;
     void AddControlBar(CControlBar* pBar);

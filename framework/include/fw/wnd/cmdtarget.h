@@ -27,7 +27,6 @@ enum AfxSig : UINT_PTR {
     AfxSig_end = 0,
     // commands and notifications (OnCmdMsg)
     AfxSigCmd_v,            // void ()
-    AfxSigCmd_b,            // BOOL ()
     AfxSigCmd_RANGE,        // void (UINT nID)
     AfxSigCmd_EX,           // BOOL (UINT nID)
     AfxSigCmdUI,            // void (CCmdUI*)
@@ -204,7 +203,6 @@ public:
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();
     virtual const AFX_MSGMAP* GetMessageMap() const;
-    friend class CWnd;
 };
 
 // Calls one command-map entry; used by OnCmdMsg implementations.
