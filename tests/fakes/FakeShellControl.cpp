@@ -5,6 +5,7 @@
 #include "ShellTree.h"
 #include <commctrl.h>
 #include <shlwapi.h>
+#include <algorithm>
 #include <cstdio>
 
 using Microsoft::WRL::ComPtr;

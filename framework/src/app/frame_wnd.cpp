@@ -110,7 +110,7 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
         cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW),
                                            reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
                                            ::LoadIcon(nullptr, IDI_APPLICATION));
-    // "Document - Application", the order Windows' guidelines ask for.
+    // A single-document frame names the document first: "Document - Application".
     if (cs.style & FWS_ADDTOTITLE)
         cs.style |= FWS_PREFIXTITLE;
     return cs.lpszClass != nullptr;
@@ -464,35 +464,15 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 }
 
 // Every item of the popup asks its update handler; items whose command has no
-// handler are greyed when m_bAutoMenuEnable is set. Separators, popups and
-// system commands are left alone. A handler may replace its item by several
-// (the recent-file list does): it moves m_nIndex/m_nIndexMax along.
-void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
+// handler are greyed when m_bAutoMenuEnable is set. Separators and system
+// commands are left alone; a handler may replace its item by several (the
+// recent-file list does).
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 {
+    CWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
     if (bSysMenu || pPopupMenu == nullptr)
         return;
-    CCmdUI state;
-    state.m_pMenu = pPopupMenu;
-    state.m_nIndexMax = static_cast<UINT>(pPopupMenu->GetMenuItemCount());
-    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; state.m_nIndex++) {
-        state.m_nID = pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex));
-        if (state.m_nID == 0 || state.m_nID == static_cast<UINT>(-1))
-            continue;
-        state.m_pSubMenu = nullptr;
-        state.m_bEnableChanged = FALSE;
-        state.m_bContinueRouting = FALSE;
-        state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
-
-        // Items removed by the handler: step back over what is gone.
-        const UINT nCount = static_cast<UINT>(pPopupMenu->GetMenuItemCount());
-        if (nCount < state.m_nIndexMax) {
-            state.m_nIndex -= (state.m_nIndexMax - nCount);
-            while (state.m_nIndex < nCount &&
-                   pPopupMenu->GetMenuItemID(static_cast<int>(state.m_nIndex)) == state.m_nID)
-                state.m_nIndex++;
-        }
-        state.m_nIndexMax = nCount;
-    }
+    AfxUpdateMenuItems(pPopupMenu, this, m_bAutoMenuEnable);
 }
 
 // ---------------------------------------------------------------------------

@@ -95,6 +95,13 @@ TEST_F(MdiAppTest, OpeningAPopupGreysHandlerlessItemsAndSetsChecks)
     InitPopup(Main(), hTest);
     EXPECT_FALSE(ItemState(hTest, ID_CMD_CHECK).checked);
 
+    // Without m_bAutoMenuEnable an item keeps the state the menu gave it.
+    Main()->m_bAutoMenuEnable = FALSE;
+    ::EnableMenuItem(hTest, ID_CMD_NONE, MF_BYCOMMAND | MF_ENABLED);
+    InitPopup(Main(), hTest);
+    EXPECT_FALSE(ItemState(hTest, ID_CMD_NONE).grayed);
+    Main()->m_bAutoMenuEnable = TRUE;
+
     // The commands of the Window menu need a child; its child list is left alone.
     HMENU hWindow = Popup(Main(), "&Window");
     ASSERT_NE(hWindow, nullptr);
