@@ -255,9 +255,14 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
             hr = enumerate(node);
         } else {
             hr = insertNode(node, TVI_ROOT, after);
-            if (SUCCEEDED(hr) && events)
+            if (FAILED(hr)) {
+                retire(std::move(roots[index]));
+                roots.erase(roots.begin() + index);
+                return hr;
+            }
+            if (events)
                 events->OnItemAdded(item.get(), TRUE);
-            if (SUCCEEDED(hr) && !added->removed && (grfRootStyle & NSTCRS_EXPANDED))
+            if (!added->removed && (grfRootStyle & NSTCRS_EXPANDED))
                 hr = expand(node);
         }
         return hr;
@@ -386,7 +391,7 @@ HRESULT Control::insertNode(Node* node, HTREEITEM parent, HTREEITEM after) noexc
     insert.hParent = parent;
     insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    // Names are asked for when shown: most items of a large folder never are.
+    // The name is fetched when the tree view first asks for it, not while enumerating.
     insert.item.pszText = LPSTR_TEXTCALLBACKW;
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
@@ -505,7 +510,9 @@ HRESULT Control::expand(Node* node)
     if (TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED)
         return S_OK;
     if (events) {
-        HRESULT hr = events->OnBeforeExpand(node->item.get());
+        HRESULT hr = events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+        if (SUCCEEDED(hr))
+            hr = events->OnBeforeExpand(node->item.get());
         if (FAILED(hr))
             return hr;
     }
@@ -519,6 +526,23 @@ HRESULT Control::expand(Node* node)
         events->OnAfterExpand(node->item.get());
         events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, stateOf(node) & NSTCIS_EXPANDED);
     }
+    return S_OK;
+}
+
+HRESULT Control::collapse(Node* node)
+{
+    if (!node->handle || !(TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED))
+        return S_OK;
+    if (events) {
+        HRESULT hr = events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, NSTCIS_NONE);
+        if (FAILED(hr))
+            return hr;
+    }
+    expandingOurselves = true;
+    TreeView_Expand(tree, node->handle, TVE_COLLAPSE);
+    expandingOurselves = false;
+    if (events && !node->root->removed)
+        events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, stateOf(node) & NSTCIS_EXPANDED);
     return S_OK;
 }
 
@@ -622,7 +646,9 @@ IFACEMETHODIMP Control::SetItemState(IShellItem* psi, NSTCITEMSTATE nstcisMask, 
             if (FAILED(hr))
                 return hr;
         } else {
-            TreeView_Expand(tree, node->handle, TVE_COLLAPSE);
+            hr = collapse(node);
+            if (FAILED(hr))
+                return hr;
         }
     }
     if (node->root->removed)
@@ -798,8 +824,7 @@ IFACEMETHODIMP Control::CollapseAll()
         while (!pending.empty()) {
             Node* node = pending.back();
             pending.pop_back();
-            if (node->handle)
-                TreeView_Expand(tree, node->handle, TVE_COLLAPSE);
+            collapse(node);
             for (auto& child : node->children)
                 if (child->enumerated)
                     pending.push_back(child.get());

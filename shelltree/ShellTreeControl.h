@@ -107,6 +107,7 @@ private:
     HRESULT enumerate(Node* node);
     HRESULT enumerateChildren(Node* node);
     HRESULT expand(Node* node);
+    HRESULT collapse(Node* node);
     HRESULT insertNode(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
     HRESULT findNode(IShellItem* item, Node** found);
     Node* nodeOf(HTREEITEM handle) const noexcept;

@@ -228,7 +228,10 @@ void Control::applyCheckBoxes(bool wasOn) noexcept
     if (kinds == checkKinds && (kinds != 0) == wasOn)
         return;
     HIMAGELIST fresh = kinds ? makeCheckBoxImages(kinds) : nullptr;
-    TreeView_SetImageList(tree, fresh, TVSIL_STATE);
+    HIMAGELIST previous = TreeView_SetImageList(tree, fresh, TVSIL_STATE);
+    // The check boxes the tree view made for TVS_CHECKBOXES are its owner's to destroy.
+    if (previous && previous != stateImages)
+        ImageList_Destroy(previous);
     if (stateImages)
         ImageList_Destroy(stateImages);
     stateImages = fresh;
@@ -324,6 +327,13 @@ LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     auto* control = reinterpret_cast<Control*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (control && msg == WM_DESTROY && control->stateImages) {
+        // Our check boxes leave before the tree view goes, whatever it does with its lists.
+        TreeView_SetImageList(hwnd, nullptr, TVSIL_STATE);
+        ImageList_Destroy(control->stateImages);
+        control->stateImages = nullptr;
+        control->checkKinds = 0;
+    }
     if (!control || msg == WM_NCDESTROY) {
         if (control)
             control->detachTree();
@@ -466,7 +476,13 @@ LRESULT Control::onNotify(NMHDR* header)
     }
     case TVN_ITEMEXPANDINGW: {
         Node* node = reinterpret_cast<Node*>(view->itemNew.lParam);
-        if (!node || !(view->action & TVE_EXPAND) || expandingOurselves)
+        if (!node || expandingOurselves)
+            return FALSE;
+        const bool expanding = (view->action & TVE_EXPAND) != 0;
+        if (events && FAILED(events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED,
+                                                         expanding ? NSTCIS_EXPANDED : NSTCIS_NONE)))
+            return TRUE;
+        if (!expanding)
             return FALSE;
         if (events && FAILED(events->OnBeforeExpand(node->item.get())))
             return TRUE;

@@ -3,6 +3,7 @@
 // registry entries it touches.
 #include "DemoTestSupport.h"
 #include <commctrl.h>
+#include <dlgs.h>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -296,6 +297,20 @@ TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
         EXPECT_EQ(bytes, ReadFileBytes(path)) << "opening reads nothing and writes nothing";
         app.Command(ID_FILE_SAVE);
         EXPECT_EQ(bytes, ReadFileBytes(path)) << "saving leaves the file as it was";
+
+        // Save As onto the same file, confirming the replacement if asked.
+        HWND hFrame = app.Frame()->GetSafeHwnd();
+        bool bAsked = DriveModal(DialogOwnedBy(hFrame),
+                                 [&](HWND hDlg) {
+                                     const int nameBox = GetDlgItem(hDlg, cmb13) ? cmb13 : edt1;
+                                     TypeText(hDlg, nameBox, path);
+                                     DriveModal([hDlg](HWND h) { return GetWindow(h, GW_OWNER) == hDlg; },
+                                                [](HWND hBox) { PostMessage(hBox, WM_COMMAND, IDYES, 0); },
+                                                [&] { Click(hDlg, IDOK); }, 3000);
+                                 },
+                                 [&] { app.Command(ID_FILE_SAVE_AS); });
+        EXPECT_TRUE(bAsked) << "no file dialog";
+        EXPECT_EQ(bytes, ReadFileBytes(path)) << "Save As leaves the file as it was";
         app.Command(ID_FILE_CLOSE);
         EXPECT_EQ(0, app.End());
     }

@@ -3,6 +3,7 @@
 #include "FakeWindowTest.h"
 #include "FailAlloc.h"
 #include <shlobj.h>
+#include <new>
 
 using Microsoft::WRL::ComPtr;
 
@@ -37,19 +38,6 @@ public:
 private:
     LONG m_refs = 1;
 };
-
-// Hands the fake a selection array of the test's own, once the fake can take one.
-template <class S>
-auto GiveSelectionArray(S& state, ComPtr<IShellItemArray> array, int) -> decltype(state.selectionArray = array, true)
-{
-    state.selectionArray = array;
-    return true;
-}
-template <class S>
-bool GiveSelectionArray(S&, ComPtr<IShellItemArray>, long)
-{
-    return false;
-}
 
 } // namespace
 
@@ -130,8 +118,10 @@ TEST_F(DemoCtrlFakeTest, FailedFilterAllocationLeavesNoRoots)
 
 TEST_F(DemoCtrlFakeTest, FailedCountReadLeavesTheRoots)
 {
-    if (!GiveSelectionArray(State(), ComPtr<IShellItemArray>(new UncountableArray), 0))
-        GTEST_SKIP() << "the fake cannot hand out an array of the test's own yet";
+    ComPtr<IShellItemArray> uncountable;
+    uncountable.Attach(new (std::nothrow) UncountableArray);
+    ASSERT_TRUE(uncountable);
+    State().selectionArray = uncountable;
     EXPECT_EQ(kFail, Tree().PopulateTree());
     EXPECT_FALSE(Called("RemoveAllRoots()")) << JoinLines(Calls());
     EXPECT_EQ(1u, State().roots.size());

@@ -88,6 +88,15 @@ TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
     EXPECT_EQ(0u, state);
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
     EXPECT_EQ(children, sorted(filter.offered)) << "a second expansion enumerates nothing again";
+    top = TreeView_GetRoot(tree);
+
+    // The user opens "alpha" from the keyboard: the tree view itself asks for its children.
+    HTREEITEM alphaItem = findTreeItem(tree, top, L"alpha");
+    ASSERT_NE(nullptr, alphaItem);
+    TreeView_SelectItem(tree, alphaItem);
+    SendMessageW(tree, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(std::vector<std::wstring>{L"inner"}, treeTexts(tree, alphaItem));
+    EXPECT_EQ(L"inner", filter.offered.back());
 
     ComRef<IShellItem> alpha = files.item(L"alpha");
     ASSERT_EQ(S_OK, control->InsertRoot(0, alpha.get(), allItems, NSTCRS_VISIBLE, nullptr));
@@ -119,7 +128,7 @@ TEST_F(ShellTreeControl, TheFilterDecidesEveryItemAndRemovingAllRootsReleasesIt)
     ASSERT_EQ(S_OK, control->GetRootItems(roots.put()));
     EXPECT_EQ(S_OK, roots->GetCount(&count));
     EXPECT_EQ(0u, count);
-    EXPECT_EQ(1, ShellTreeLiveObjects() - 1) << "only the control and the root array remain";
+    EXPECT_EQ(2, ShellTreeLiveObjects()) << "only the control and the array of roots remain";
 }
 
 TEST_F(ShellTreeControl, EnumerationFlagsComeFromTheRootOrTheFilter)
@@ -165,11 +174,10 @@ TEST_F(ShellTreeControl, NextItemsFollowTheTree)
     files.add(L"dir2\\");
     files.add(L"file1");
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
-    const std::wstring rootName = nameOf(files.item().get());
     struct Case {
-        const wchar_t* from;  // null: no item
+        const wchar_t* from;  // null: no item; empty: the root
         NSTCGNI how;
-        const wchar_t* expected;  // null: none
+        const wchar_t* expected;  // null: none; empty: the root
     };
     const Case cases[] = {
         {L"dir1", NSTCGNI_NEXT, L"dir2"},        {L"dir2", NSTCGNI_PREV, L"dir1"},
@@ -188,8 +196,7 @@ TEST_F(ShellTreeControl, NextItemsFollowTheTree)
             continue;
         }
         ASSERT_EQ(S_OK, hr) << label;
-        EXPECT_EQ(files.path(c.expected).c_str() + std::wstring(), nameOf(found.get(), SIGDN_FILESYSPATH).c_str() +
-                  std::wstring(*c.expected ? L"" : L"")) << label;
+        EXPECT_EQ(files.path(c.expected), nameOf(found.get(), SIGDN_FILESYSPATH)) << label;
     }
 }
 
@@ -208,6 +215,12 @@ TEST_F(ShellTreeControl, ItemsNotShownYetAreReachedThroughTheFoldersOnTheWay)
 
     ASSERT_EQ(S_OK, control->SetItemState(leaf.get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
     EXPECT_EQ(S_OK, control->EnsureItemVisible(leaf.get()));
+    ASSERT_EQ(S_OK, control->SetItemState(leaf.get(), NSTCIS_BOLD | NSTCIS_DISABLED, NSTCIS_BOLD | NSTCIS_DISABLED));
+    EXPECT_EQ(S_OK, control->GetItemState(leaf.get(), ~0u, &state));
+    EXPECT_EQ(NSTCIS_SELECTED | NSTCIS_BOLD | NSTCIS_DISABLED, state);
+    ASSERT_EQ(S_OK, control->SetItemState(leaf.get(), NSTCIS_BOLD, 0));
+    EXPECT_EQ(S_OK, control->GetItemState(leaf.get(), NSTCIS_BOLD | NSTCIS_DISABLED, &state));
+    EXPECT_EQ(NSTCIS_DISABLED, state) << "only the bits of the mask change";
     ComRef<IShellItemArray> selection;
     ComRef<IShellItem> selected;
     ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
@@ -413,6 +426,8 @@ TEST_F(ShellTreeControl, CheckBoxKindsShowTheirStateImages)
     }
     ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS));
     EXPECT_FALSE(GetWindowLongPtrW(tree, GWL_STYLE) & TVS_CHECKBOXES);
+    ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_CHECKBOXES, NSTCS_CHECKBOXES));
+    parent.destroy();  // with check boxes shown, before the control goes
 }
 
 TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
@@ -426,7 +441,8 @@ TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
     RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     pump();
 
-    EXPECT_EQ(std::vector<std::string>{"PrePaint"}, std::vector<std::string>(sink.log.begin(), sink.log.begin() + 1));
+    ASSERT_FALSE(sink.log.empty());
+    EXPECT_EQ("PrePaint", sink.log.front());
     EXPECT_EQ("PostPaint", sink.log.back());
     const std::vector<std::string> items = sink.calls("ItemPrePaint");
     const std::string rootLine = "ItemPrePaint " + narrow(nameOf(files.item().get())) + " text=" +
@@ -485,9 +501,11 @@ TEST_F(ShellTreeControl, EventsReachTheSink)
     const std::string rootName = narrow(nameOf(files.item().get()));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
     ASSERT_EQ(S_OK, control->SetItemState(files.item(L"child").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item().get(), NSTCIS_EXPANDED, 0));
     ASSERT_EQ(S_OK, control->RemoveAllRoots());
     const std::vector<std::string> expected = {
         "OnItemAdded " + rootName + " root",
+        "OnItemStateChanging " + rootName + " 2 2",
         "OnBeforeExpand " + rootName,
         "OnItemAdded child",
         "OnAfterExpand " + rootName,
@@ -495,6 +513,8 @@ TEST_F(ShellTreeControl, EventsReachTheSink)
         "OnItemStateChanging child 1 1",
         "OnItemStateChanged child 1 1",
         "OnSelectionChanged 1 child",
+        "OnItemStateChanging " + rootName + " 2 0",
+        "OnItemStateChanged " + rootName + " 2 0",
         "OnBeforeItemDelete child",
         "OnBeforeItemDelete " + rootName,
         "OnItemDeleted child",

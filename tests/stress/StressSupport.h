@@ -1,0 +1,73 @@
+// What the stress suites share: the figures they report and the closing summary line,
+// the process's private memory, a seeded generator of awkward text, and file checksums.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Figures the suites fill in; the summary line at the end of the run prints them.
+struct StressFigures {
+    int masks = 0;              // mask texts put through the list and the filter
+    int paths = 0;              // typed paths put through Set Selected Path
+    int windows = 0;            // document windows opened and closed
+    int rebuilds = 0;           // tree rebuilds
+    int faults = 0;             // injected failures
+    double growthMB = 0;        // private memory growth over the load runs
+    bool growthMeasured = false;
+};
+StressFigures& Figures();
+
+// The process's private bytes (PROCESS_MEMORY_COUNTERS_EX.PrivateUsage).
+SIZE_T PrivateBytes();
+
+// Our COM objects still alive: event sinks and filters, our shell control's objects
+// (beyond those alive when the run started) and fake shell items.
+LONG OurLiveObjects();
+
+// A small deterministic generator, so that a failing case can be replayed from its seed.
+class StressRandom {
+public:
+    explicit StressRandom(uint32_t seed) : m_state(seed ? seed : 1) {}
+    uint32_t Next();
+    // 0 .. n-1
+    uint32_t Below(uint32_t n) { return n ? Next() % n : 0; }
+    bool OneIn(uint32_t n) { return Below(n) == 0; }
+
+private:
+    uint32_t m_state;
+};
+
+// An awkward text of the kind a user might type as a mask list or a path: random bytes
+// (including bytes and sequences the code page does not define), very long runs,
+// delimiters or blanks only, folder parts, drive prefixes, stream names, "..", and
+// wildcards in odd places.
+std::string AwkwardText(StressRandom& random);
+
+// Bytes of a file and a checksum of them (size and FNV-1a); "" when it cannot be read.
+std::string FileBytes(const std::wstring& path);
+std::string Checksum(const std::wstring& path);
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+
+// A fresh empty folder under the temporary folder, removed with all it holds by the
+// destructor (also entries whose paths exceed MAX_PATH).
+class StressFolder {
+public:
+    explicit StressFolder(const wchar_t* tag);
+    ~StressFolder();
+    StressFolder(const StressFolder&) = delete;
+    StressFolder& operator=(const StressFolder&) = delete;
+
+    const std::wstring& Path() const { return m_path; }
+    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
+
+private:
+    std::wstring m_path;
+};
+
+// The extended form (\\?\) of a path, for the file functions when it is long.
+std::wstring Extended(const std::wstring& path);
+// Removes a folder and everything under it.
+void RemoveTree(const std::wstring& path);
+// Makes an empty file (any length of path); false when the system refuses the name.
+bool MakeFile(const std::wstring& path, const std::string& bytes = std::string());
