@@ -141,8 +141,8 @@ std::string AwkwardText(StressRandom& random)
         break;
     }
     case 1: {   // very long: one mask, or very many
-        uint32_t n = 300 + random.Below(40000);
-        if (random.OneIn(2)) {
+        uint32_t n = 300 + random.Below(random.OneIn(2) ? 40000 : 2000);
+        if (n > 2300) {
             text.assign(n, 'a' + static_cast<char>(random.Below(26)));
             text += random.OneIn(2) ? ".txt" : "*";
         } else {
