@@ -210,6 +210,8 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
 
     for (int n = 0; n < kDialogPaths; ++n) {
         const std::string text = AwkwardText(random).substr(0, 1000);
+        if (getenv("STRESS_TRACE"))
+            std::printf("dialog path %d: %s\n", n, Shown(text).c_str());
         std::string typed;
         bool opened = DriveModal(CaptionIs("Specify the Path to select"),
                                  [&](HWND hDlg) {
@@ -225,6 +227,8 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
     }
     for (int n = 0; n < kDirectPaths; ++n) {
         const std::string text = AwkwardText(random);
+        if (getenv("STRESS_TRACE"))
+            std::printf("direct path %d: %s\n", n, Shown(text).c_str());
         try {
             CA2W wide(text.c_str(), CP_THREAD_ACP);
             tree.SetSelectedPath(wide, n % 2 != 0);

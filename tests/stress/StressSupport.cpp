@@ -58,9 +58,16 @@ void PrintSummary(int crashes)
 LONG WINAPI LastChance(EXCEPTION_POINTERS* info)
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::printf("stress: CRASH 0x%08lX at %p in %s.%s\n", info->ExceptionRecord->ExceptionCode,
-                info->ExceptionRecord->ExceptionAddress, test ? test->test_suite_name() : "?",
-                test ? test->name() : "?");
+    HMODULE module = nullptr;
+    char name[MAX_PATH] = "?";
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(info->ExceptionRecord->ExceptionAddress), &module))
+        GetModuleFileNameA(module, name, sizeof(name));
+    std::printf("stress: CRASH 0x%08lX at %p (%s, offset 0x%lx) in %s.%s\n", info->ExceptionRecord->ExceptionCode,
+                info->ExceptionRecord->ExceptionAddress, name,
+                static_cast<unsigned long>(static_cast<const char*>(info->ExceptionRecord->ExceptionAddress) -
+                                           reinterpret_cast<const char*>(module)),
+                test ? test->test_suite_name() : "?", test ? test->name() : "?");
     PrintSummary(CountExceptionsCaught() + 1);
     ExitProcess(3);
 }

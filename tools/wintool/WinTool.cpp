@@ -1,6 +1,7 @@
 // wintool: drives another program's top-level window from outside.
 //   wintool wait-tree TITLE [TIMEOUT_MS]  waits until a window whose title starts with TITLE shows a
 //                                         tree view with items and has nothing left to paint
+//   wintool command TITLE ID              posts WM_COMMAND ID to that window (a menu choice)
 //   wintool close TITLE [TIMEOUT_MS]      posts WM_CLOSE to that window and waits for its process;
 //                                         exits with the process's exit code
 // Results are printed on stdout and, when SYLVANET_WINTOOL_OUT names a file, written there too.
@@ -120,12 +121,22 @@ int Close(const char* title, DWORD timeout)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS]\n");
+        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS] | command TITLE ID\n");
         return 2;
     }
     DWORD timeout = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 60000;
     if (std::strcmp(argv[1], "wait-tree") == 0)
         return WaitTree(argv[2], timeout);
+    if (std::strcmp(argv[1], "command") == 0) {
+        HWND top = FindTopLevel(argv[2]);
+        if (!top || argc < 4) {
+            Report("no-window");
+            return 1;
+        }
+        PostMessageA(top, WM_COMMAND, MAKEWPARAM(std::strtoul(argv[3], nullptr, 10), 0), 0);
+        Report("posted");
+        return 0;
+    }
     if (std::strcmp(argv[1], "close") == 0)
         return Close(argv[2], timeout);
     std::fprintf(stderr, "wintool: unknown command %s\n", argv[1]);
