@@ -117,8 +117,11 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
     }
     if (!pMatch)
         return false;
-    DWORD dwAttributes = 0;
-    if (!CurrentAttributes(*pMatch, dwAttributes))
+    // The entry's attributes as they are now. When the file's own attributes still
+    // read as the search reported them, nothing changed; otherwise the entry is
+    // looked up again, the way a search reports it.
+    DWORD dwAttributes = GetFileAttributesW(pMatch->sApiPath.c_str());
+    if (dwAttributes != pMatch->dwAttributes && !CurrentAttributes(*pMatch, dwAttributes))
         return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
     return !(dwAttributes & dwAttributesToHide);
 }
@@ -166,7 +169,10 @@ CMaskSearchCache::Search* CMaskSearchCache::Read(const std::wstring& sPattern, c
     while (bWorking) {
         bWorking = finder.FindNextFile();
         const CStringW sApiPath = finder.GetFilePath();
-        Entry entry{std::wstring(sApiPath.GetString()), std::wstring(OrdinaryPath(sApiPath).GetString())};
+        Entry entry{std::wstring(sApiPath.GetString()), std::wstring(OrdinaryPath(sApiPath).GetString()), 0};
+        for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
+            if (finder.MatchesMask(dwBit))
+                entry.dwAttributes |= dwBit;
         search.entries[FoldedKey(entry.sPath)].push_back(std::move(entry));
     }
     m_searches.push_front(std::move(search));

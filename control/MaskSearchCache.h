@@ -12,7 +12,9 @@
 // again when its folder's last-write time changed (a name was added, removed or
 // renamed), when that time lies too close to the moment the search was read to
 // tell a later change from it, and when the search was not used for a while.
-// Attributes are never taken from the cache: each match is looked up afresh.
+// Attributes are checked afresh for every match: the file's own attributes
+// are read, and where they differ from what the search reported, the entry is
+// looked up again by its exact name.
 // One cache serves each thread; nothing in it is shared between threads.
 class CMaskSearchCache {
 public:
@@ -40,6 +42,7 @@ private:
     struct Entry {
         std::wstring sApiPath; // as the search reported it, for the attribute look-up
         std::wstring sPath;    // its ordinary form, compared with the item's path
+        DWORD dwAttributes;    // as the search reported them
     };
     struct Search {
         std::wstring sPattern;

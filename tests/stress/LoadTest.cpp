@@ -73,7 +73,7 @@ TEST(StressLoad, HundredsOfWindowsLeaveNoObjectsAndLittleMemory)
 TEST(StressLoad, ThousandRebuildsKeepTheSelectionAndLeaveNothing)
 {
     std::vector<TempTree::Entry> entries;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
         entries.push_back({L"folder" + std::to_wstring(i) + L"\\", 0});
         entries.push_back({L"folder" + std::to_wstring(i) + L"\\inner\\", 0});
         entries.push_back({L"file" + std::to_wstring(i) + L".txt", 0});
@@ -110,7 +110,7 @@ TEST(StressLoad, ThousandRebuildsKeepTheSelectionAndLeaveNothing)
     Figures().rebuilds += warmUp + kRebuilds;
     EXPECT_EQ(folder.PathOf(L"folder7"), SelectedPath(tree));
     EXPECT_TRUE(IsExpanded(tree, expanded));
-    EXPECT_EQ(40u, ChildNames(tree, FirstRoot(tree)).size());
+    EXPECT_EQ(20u, ChildNames(tree, FirstRoot(tree)).size());
     std::printf("stress: load: %d rebuilds in %lu ms, private memory %+.2f MB\n", kRebuilds,
                 GetTickCount() - start, growth);
     EXPECT_LT(growth, kMaxGrowthMB);

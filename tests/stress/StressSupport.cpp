@@ -98,7 +98,9 @@ SIZE_T PrivateBytes()
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                          sizeof(counters));
-    return counters.PrivateUsage;
+    // Wine leaves PrivateUsage 0 and reports the same figure as PagefileUsage, which is
+    // what Windows' PrivateUsage equals.
+    return counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
 LONG OurLiveObjects()

@@ -18,7 +18,8 @@ struct StressFigures {
 };
 StressFigures& Figures();
 
-// The process's private bytes (PROCESS_MEMORY_COUNTERS_EX.PrivateUsage).
+// The process's private bytes (PROCESS_MEMORY_COUNTERS_EX.PrivateUsage, or PagefileUsage
+// where the system leaves that empty).
 SIZE_T PrivateBytes();
 
 // Our COM objects still alive: event sinks and filters, our shell control's objects

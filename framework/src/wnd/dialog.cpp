@@ -44,7 +44,15 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
         return TRUE;
     CDialog* pDlg = static_cast<CDialog*>(pWnd);
     try {
-        return pDlg->OnInitDialog();
+        RECT rcBefore = {};
+        ::GetWindowRect(hWnd, &rcBefore);
+        const BOOL bResult = pDlg->OnInitDialog();
+        // A dialog that OnInitDialog did not place opens over its owner.
+        RECT rcAfter = {};
+        if (::IsWindow(hWnd) && !(::GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) &&
+            ::GetWindowRect(hWnd, &rcAfter) && ::EqualRect(&rcBefore, &rcAfter))
+            pDlg->CenterWindow();
+        return bResult;
     } catch (CException* e) {
         e->Delete();
     } catch (...) {

@@ -1,6 +1,7 @@
 // CWnd's operations on relatives, styles, geometry and text, bar layout, and
 // the default message handlers (each passes its message on with Default()).
 #include "afxwin.h"
+#include <algorithm>
 
 // ---------------------------------------------------------------------------
 // Relatives
@@ -166,7 +167,7 @@ void CWnd::CalcWindowRect(LPRECT lpClientRect, UINT)
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner)
 {
-    RECT rcArea;
+    RECT rcArea, rcWork = {};
     HWND hCenter = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd
                    : (GetStyle() & WS_CHILD)  ? ::GetParent(m_hWnd)
                                               : ::GetWindow(m_hWnd, GW_OWNER);
@@ -178,8 +179,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         }
     } else {
         MONITORINFO mi = {sizeof(mi)};
-        ::GetMonitorInfo(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
-        rcArea = mi.rcWork;
+        ::GetMonitorInfo(::MonitorFromWindow(hCenter != nullptr ? hCenter : m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+        rcArea = rcWork = mi.rcWork;
         if (hCenter != nullptr && ::IsWindowVisible(hCenter) && !::IsIconic(hCenter))
             ::GetWindowRect(hCenter, &rcArea);
     }
@@ -188,8 +189,13 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     if (GetStyle() & WS_CHILD)
         ::MapWindowPoints(nullptr, ::GetParent(m_hWnd), reinterpret_cast<LPPOINT>(&rc), 2);
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    const int x = (rcArea.left + rcArea.right - cx) / 2;
-    const int y = (rcArea.top + rcArea.bottom - cy) / 2;
+    int x = (rcArea.left + rcArea.right - cx) / 2;
+    int y = (rcArea.top + rcArea.bottom - cy) / 2;
+    // A top-level window centred over an owner near the edge still shows its caption.
+    if (!(GetStyle() & WS_CHILD)) {
+        x = std::max<int>(rcWork.left, std::min<int>(x, rcWork.right - cx));
+        y = std::max<int>(rcWork.top, std::min<int>(y, rcWork.bottom - cy));
+    }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -1,8 +1,10 @@
 // CDialog::DoModal driven from a timer: the test finds the running dialog,
 // reads what OnInitDialog put into the controls, types into them and ends the
-// dialog with OK, Cancel, Enter or Esc; data exchange runs both ways.
+// dialog with OK, Cancel, Enter or Esc; data exchange runs both ways, and the
+// dialog opens centred over its owner unless OnInitDialog placed it.
 #include <afxwin.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -317,6 +319,63 @@ TEST(Dialog, OwnerIsTheParentElseTheMainWindowAndIsDisabledMeanwhile)
     }
     hooks.mainWnd = savedMainWnd;
     owner.DestroyWindow();
+}
+
+// A dialog that may place itself in OnInitDialog, as an application's may.
+class CPlacedDlg : public CTestDlg {
+public:
+    CPlacedDlg(CWnd* pParent, const POINT* pMoveTo) : CTestDlg(pParent), m_pMoveTo(pMoveTo) {}
+    BOOL OnInitDialog() override
+    {
+        CTestDlg::OnInitDialog();
+        if (m_pMoveTo != nullptr)
+            SetWindowPos(nullptr, m_pMoveTo->x, m_pMoveTo->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return TRUE;
+    }
+    const POINT* m_pMoveTo;
+};
+
+TEST(Dialog, OpensCentredOverItsOwnerUnlessOnInitDialogPlacedIt)
+{
+    MONITORINFO mi = {sizeof(mi)};
+    ::GetMonitorInfo(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT work = mi.rcWork;
+    const POINT placed = {work.left + 17, work.top + 23};
+    struct Case {
+        const char* name;
+        RECT owner;            // relative to the work area's top-left corner
+        const POINT* moveTo;   // where OnInitDialog puts the dialog, if anywhere
+    };
+    const Case cases[] = {
+        {"left alone", {200, 150, 700, 550}, nullptr},
+        {"placed by OnInitDialog", {200, 150, 700, 550}, &placed},
+        {"owner over the top-left edge", {-400, -300, 100, 100}, nullptr},
+    };
+    for (const Case& c : cases) {
+        CWnd owner;
+        RECT rc = c.owner;
+        ::OffsetRect(&rc, work.left, work.top);
+        ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW, rc, nullptr, 0)) << c.name;
+        owner.ShowWindow(SW_SHOWNOACTIVATE);
+        CPlacedDlg dlg(&owner, c.moveTo);
+        RECT rcDlg = {};
+        RunDriven(dlg, {[&](HWND hDlg) {
+            ::GetWindowRect(hDlg, &rcDlg);
+            Finish(hDlg, End::CancelButton);
+        }});
+        if (c.moveTo != nullptr) {
+            EXPECT_EQ(placed.x, rcDlg.left) << c.name;
+            EXPECT_EQ(placed.y, rcDlg.top) << c.name;
+        } else {
+            // Centred over the owner, but never with the caption off the screen.
+            const int cx = rcDlg.right - rcDlg.left, cy = rcDlg.bottom - rcDlg.top;
+            const LONG x = std::max<LONG>(work.left, (rc.left + rc.right - cx) / 2);
+            const LONG y = std::max<LONG>(work.top, (rc.top + rc.bottom - cy) / 2);
+            EXPECT_EQ(x, rcDlg.left) << c.name;
+            EXPECT_EQ(y, rcDlg.top) << c.name;
+        }
+        owner.DestroyWindow();
+    }
 }
 
 TEST(Dialog, MissingTemplateAnswersMinusOne)

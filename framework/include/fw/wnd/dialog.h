@@ -82,6 +82,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// The dialog procedure of every CDialog: WM_INITDIALOG calls OnInitDialog;
-// everything else is the dialog manager's default.
+// The dialog procedure of every CDialog: WM_INITDIALOG calls OnInitDialog and
+// then centres a dialog that is not a child over its owner, unless
+// OnInitDialog moved it; everything else is the dialog manager's default.
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
