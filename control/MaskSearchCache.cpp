@@ -101,13 +101,19 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
     if (!pSearch)
         pSearch = Read(sPattern, ftFolderWrite);
     pSearch->nLastUsed = GetTickCount64();
+    if (!pSearch->bUniform)
+        return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
 
-    auto it = pSearch->entries.find(FoldedKey(pszPath));
+    // Paths equal without regard to case have equal lengths, so a match's name is
+    // what follows the item path's last separator.
+    const std::wstring sPath(pszPath);
+    const size_t nNameStart = sPath.find_last_of(L"\\/") + 1;
+    auto it = pSearch->entries.find(FoldedKey(sPath.substr(nNameStart)));
     if (it == pSearch->entries.end())
         return false;
     const Entry* pMatch = nullptr;
     for (const Entry& entry : it->second) {
-        if (CStringW(entry.sPath.c_str()).CompareNoCase(pszPath) != 0)
+        if (CStringW((pSearch->sFolder + entry.sName).c_str()).CompareNoCase(pszPath) != 0)
             continue;
         // Names that differ in case alone (a case-sensitive file system) each
         // carry attributes of their own; the search itself tells them apart.
@@ -120,8 +126,9 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
     // The entry's attributes as they are now. When the file's own attributes still
     // read as the search reported them, nothing changed; otherwise the entry is
     // looked up again, the way a search reports it.
-    DWORD dwAttributes = GetFileAttributesW(pMatch->sApiPath.c_str());
-    if (dwAttributes != pMatch->dwAttributes && !CurrentAttributes(*pMatch, dwAttributes))
+    const std::wstring sApiPath = pSearch->sApiFolder + pMatch->sName;
+    DWORD dwAttributes = GetFileAttributesW(sApiPath.c_str());
+    if (dwAttributes != pMatch->dwAttributes && !CurrentAttributes(sApiPath, dwAttributes))
         return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
     return !(dwAttributes & dwAttributesToHide);
 }
@@ -166,14 +173,33 @@ CMaskSearchCache::Search* CMaskSearchCache::Read(const std::wstring& sPattern, c
     ++m_nSearches;
     CFileFindW finder;
     BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
+    bool bFirst = true;
     while (bWorking) {
         bWorking = finder.FindNextFile();
-        const CStringW sApiPath = finder.GetFilePath();
-        Entry entry{std::wstring(sApiPath.GetString()), std::wstring(OrdinaryPath(sApiPath).GetString()), 0};
+        const std::wstring sApiPath(finder.GetFilePath().GetString());
+        const std::wstring sPath(OrdinaryPath(sApiPath.c_str()).GetString());
+        Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
+        const size_t nName = entry.sName.size();
+        const bool bJoined = !entry.sName.empty() && sPath.size() > nName && sApiPath.size() > nName &&
+                             sPath.compare(sPath.size() - nName, nName, entry.sName) == 0 &&
+                             sApiPath.compare(sApiPath.size() - nName, nName, entry.sName) == 0 &&
+                             (sPath[sPath.size() - nName - 1] == L'\\' || sPath[sPath.size() - nName - 1] == L'/');
+        if (!bJoined) {
+            search.bUniform = false;
+            continue;
+        }
+        if (bFirst) {
+            search.sFolder = sPath.substr(0, sPath.size() - nName);
+            search.sApiFolder = sApiPath.substr(0, sApiPath.size() - nName);
+            bFirst = false;
+        } else if (sPath.compare(0, sPath.size() - nName, search.sFolder) != 0 ||
+                   sApiPath.compare(0, sApiPath.size() - nName, search.sApiFolder) != 0) {
+            search.bUniform = false;
+        }
         for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
             if (finder.MatchesMask(dwBit))
                 entry.dwAttributes |= dwBit;
-        search.entries[FoldedKey(entry.sPath)].push_back(std::move(entry));
+        search.entries[FoldedKey(entry.sName)].push_back(std::move(entry));
     }
     m_searches.push_front(std::move(search));
     if (m_searches.size() > kMaxSearches)
@@ -195,14 +221,13 @@ bool CMaskSearchCache::FindsDirectly(const std::wstring& sPattern, LPCWSTR pszPa
 
 // The entry's attributes now, as a search for its exact name reports them.
 // A name that a search would read as a pattern is left to the search itself.
-bool CMaskSearchCache::CurrentAttributes(const Entry& entry, DWORD& dwAttributes)
+bool CMaskSearchCache::CurrentAttributes(const std::wstring& sApiPath, DWORD& dwAttributes)
 {
-    const size_t nNameStart = entry.sApiPath.find_last_of(L"\\/");
-    if (nNameStart == std::wstring::npos ||
-        entry.sApiPath.find_first_of(L"*?<>\"", nNameStart) != std::wstring::npos)
+    const size_t nNameStart = sApiPath.find_last_of(L"\\/");
+    if (nNameStart == std::wstring::npos || sApiPath.find_first_of(L"*?<>\"", nNameStart) != std::wstring::npos)
         return false;
     WIN32_FIND_DATAW data;
-    HANDLE hFind = FindFirstFileExW(entry.sApiPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    HANDLE hFind = FindFirstFileExW(sApiPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
     if (hFind == INVALID_HANDLE_VALUE)
         return false;
     FindClose(hFind);

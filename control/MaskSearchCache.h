@@ -40,22 +40,25 @@ public:
 
 private:
     struct Entry {
-        std::wstring sApiPath; // as the search reported it, for the attribute look-up
-        std::wstring sPath;    // its ordinary form, compared with the item's path
-        DWORD dwAttributes;    // as the search reported them
+        std::wstring sName;
+        DWORD dwAttributes; // as the search reported them
     };
+    // Every entry's path is the same folder part followed by its name; only the names are kept.
     struct Search {
         std::wstring sPattern;
+        std::wstring sFolder;    // the entries' folder part, in its ordinary form
+        std::wstring sApiFolder; // the same as the search reported it, for look-ups by name
+        bool bUniform = true;    // every entry's path had that folder part
         FILETIME ftFolderWrite = {};
         ULONGLONG nReadAt = 0;   // system time when the reading started
         ULONGLONG nLastUsed = 0; // tick count of the last answer
-        std::unordered_map<std::wstring, std::vector<Entry>> entries; // by case-folded path
+        std::unordered_map<std::wstring, std::vector<Entry>> entries; // by case-folded name
     };
 
     Search* Lookup(const std::wstring& sPattern, const FILETIME& ftFolderWrite);
     Search* Read(const std::wstring& sPattern, const FILETIME& ftFolderWrite);
     static bool FindsDirectly(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
-    static bool CurrentAttributes(const Entry& entry, DWORD& dwAttributes);
+    static bool CurrentAttributes(const std::wstring& sApiPath, DWORD& dwAttributes);
 
     std::list<Search> m_searches; // most recently used first
     unsigned long m_nSearches = 0;

@@ -1,6 +1,11 @@
 // A bare Win32 program: one top-level window that paints a line of text, closed with
-// WM_CLOSE. The benchmark times it from start to first paint beside the demo.
+// WM_CLOSE. The benchmark times it from start to first paint beside the demo. With the
+// argument "shell" it first loads what the demo's start needs of the platform (OLE, the
+// common controls, the shell's desktop folder), so that their share can be told apart.
 #include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+#include <cstring>
 
 namespace {
 
@@ -22,10 +27,32 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     }
 }
 
+// Loaded by name, so that the plain run does not load them at all.
+void StartPlatform()
+{
+    typedef HRESULT(WINAPI * OleInitializeProc)(void*);
+    typedef BOOL(WINAPI * InitCommonControlsExProc)(const INITCOMMONCONTROLSEX*);
+    typedef HRESULT(WINAPI * GetDesktopFolderProc)(IShellFolder**);
+    if (auto init = reinterpret_cast<OleInitializeProc>(
+            reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("ole32.dll"), "OleInitialize"))))
+        init(nullptr);
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+    if (auto controls = reinterpret_cast<InitCommonControlsExProc>(
+            reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("comctl32.dll"), "InitCommonControlsEx"))))
+        controls(&icc);
+    IShellFolder* desktop = nullptr;
+    if (auto folder = reinterpret_cast<GetDesktopFolderProc>(
+            reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), "SHGetDesktopFolder"))))
+        if (SUCCEEDED(folder(&desktop)))
+            desktop->Release();
+}
+
 } // namespace
 
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int nCmdShow)
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
 {
+    if (lpCmdLine && std::strstr(lpCmdLine, "shell"))
+        StartPlatform();
     WNDCLASSA wc = {};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = hInstance;

@@ -234,11 +234,11 @@ struct Start {
     double painted; // it (and the tree in it, when one is awaited) has nothing left to paint
 };
 
-Start StartToFirstPaint(const std::wstring& program, bool bTree)
+Start StartToFirstPaint(const std::wstring& program, bool bTree, const wchar_t* arguments = L"")
 {
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
-    std::wstring command = L"\"" + program + L"\"";
+    std::wstring command = L"\"" + program + L"\" " + arguments;
     const double start = Seconds();
     Start times = {-1, -1};
     if (!CreateProcessW(program.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
@@ -404,8 +404,11 @@ int main(int argc, char** argv)
     const int bare = table.Add("bare Win32 window: start to first paint", -1);
     const int demo = table.Add("demo: start to first painted tree", bare);
     const int shown = table.Add("demo: start to its main window shown", bare);
+    const int platform = table.Add("bare window after OLE, common controls, desktop folder", bare);
+    const std::wstring bareProgram = build + L"\\bench\\sylvanet\\bare_window.exe";
     for (int run = 0; run < runs; ++run) {
-        table.Time(bare, StartToFirstPaint(build + L"\\bench\\sylvanet\\bare_window.exe", false).painted);
+        table.Time(bare, StartToFirstPaint(bareProgram, false).painted);
+        table.Time(platform, StartToFirstPaint(bareProgram, false, L"shell").painted);
         const Start start = StartToFirstPaint(build + L"\\demo\\SylvanetDemo.exe", true);
         table.Time(demo, start.painted);
         table.Time(shown, start.shown);

@@ -24,63 +24,6 @@ struct OwnControlSuspended {
     ~OwnControlSuspended() { ShellTreeRegister(); }
 };
 
-// Answers the modal windows a command opens: the one with the expected caption gets `act`,
-// any other dialog or message box is counted and dismissed.
-struct Answerer {
-    std::string caption;
-    std::function<void(HWND)> act;
-    bool acted = false;
-    int others = 0;
-    std::vector<std::string> otherCaptions;
-};
-Answerer* g_pAnswerer = nullptr;
-
-BOOL CALLBACK AnswerWindow(HWND hwnd, LPARAM)
-{
-    char cls[32] = "", caption[256] = "";
-    GetClassNameA(hwnd, cls, sizeof(cls));
-    if (!IsWindowVisible(hwnd) || std::strcmp(cls, "#32770") != 0)
-        return TRUE;
-    GetWindowTextA(hwnd, caption, sizeof(caption));
-    Answerer& a = *g_pAnswerer;
-    if (!a.acted && a.act && a.caption == caption) {
-        a.acted = true;
-        a.act(hwnd);
-        return FALSE;
-    }
-    if (GetPropA(hwnd, "stress.dismissed"))
-        return TRUE;
-    SetPropA(hwnd, "stress.dismissed", reinterpret_cast<HANDLE>(1));
-    ++a.others;
-    a.otherCaptions.push_back(caption);
-    PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    return TRUE;
-}
-
-void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (g_pAnswerer)
-        EnumThreadWindows(GetCurrentThreadId(), AnswerWindow, 0);
-}
-
-// Runs `command`, answering what it opens; returns the number of unexpected modal windows.
-int RunAnswering(const std::function<void()>& command, const std::string& caption = std::string(),
-                 const std::function<void(HWND)>& act = nullptr, bool* pActed = nullptr)
-{
-    Answerer answerer{caption, act};
-    Answerer* pOuter = g_pAnswerer;
-    g_pAnswerer = &answerer;
-    UINT_PTR timer = SetTimer(nullptr, 0, 40, AnswerTimer);
-    command();
-    KillTimer(nullptr, timer);
-    g_pAnswerer = pOuter;
-    Pump();
-    if (pActed)
-        *pActed = answerer.acted;
-    return answerer.others;
-}
-
 std::string MethodOf(const std::string& call)
 {
     return call.substr(0, call.find('('));
@@ -93,10 +36,10 @@ protected:
         ASSERT_TRUE(m_app.Started());
         ASSERT_TRUE(m_scope.Registered());
         CloseAll();
+        m_start = OurLiveObjects();
         m_itemA = MakeFakeFileItem(L"C:\\fault\\A");
         m_itemB = MakeFakeFileItem(L"C:\\fault\\B");
         m_parent = MakeFakeFileItem(L"C:\\fault");
-        m_baseline = OurLiveObjects();
     }
     void TearDown() override
     {
@@ -105,7 +48,7 @@ protected:
         m_itemB.Reset();
         m_parent.Reset();
         EXPECT_EQ(0, State().liveControls) << "a shell control was not released";
-        EXPECT_EQ(0, OurLiveObjects()) << "a sink, filter or item is still alive: " << SylvanetObjectCount()
+        EXPECT_EQ(m_start, OurLiveObjects()) << "a sink, filter or item is still alive: " << SylvanetObjectCount()
                                        << " sinks and filters, " << FakeShellItemLiveObjects() << " fake items, "
                                        << ShellTreeLiveObjects() << " shell-tree objects";
     }
@@ -173,7 +116,7 @@ protected:
     OwnControlSuspended m_suspended;
     FakeShellControlScope m_scope;
     Microsoft::WRL::ComPtr<IShellItem> m_itemA, m_itemB, m_parent;
-    LONG m_baseline = 0;   // the fixture's own items
+    LONG m_start = 0;   // alive before the test (left by an earlier fault)
 };
 
 // Opening a window: a failure of a call the creation depends on leaves no window and
@@ -195,6 +138,7 @@ TEST_F(StressFaults, EveryShellCallFailedWhileAWindowOpens)
 
     for (const std::string& method : methods) {
         SCOPED_TRACE("failing " + method);
+        const LONG before = OurLiveObjects();
         State().selection = {m_itemA};
         Fail(method);
         int messages = RunAnswering([&] { m_app.Command(ID_FILE_NEW); });
@@ -218,7 +162,7 @@ TEST_F(StressFaults, EveryShellCallFailedWhileAWindowOpens)
         }
         CloseAll();
         EXPECT_EQ(0, State().liveControls);
-        EXPECT_EQ(m_baseline, OurLiveObjects());
+        EXPECT_EQ(before, OurLiveObjects());
     }
 }
 
@@ -286,7 +230,7 @@ TEST_F(StressFaults, EveryShellCallFailedDuringEveryCommand)
                             Click(hDlg, IDOK);
                         }});
 
-    int swept = 0;
+    int swept = 0, tried = 0;
     for (const Command& command : commands) {
         CSylvanetDemoView* pView = OpenWindow();
         ASSERT_NE(nullptr, pView);
@@ -294,10 +238,11 @@ TEST_F(StressFaults, EveryShellCallFailedDuringEveryCommand)
             CloseAll();
             continue;   // a gap between the command ids
         }
+        ++tried;
         auto run = [&] {
             bool acted = false;
-            int others = RunAnswering([&] { m_app.Command(command.id); }, command.caption ? command.caption : "",
-                                      command.act, &acted);
+            int others = RunAnswering([&] { m_app.Command(command.id); },
+                                      command.caption ? CaptionIs(command.caption) : nullptr, command.act, &acted);
             if (command.caption) {
                 EXPECT_TRUE(acted) << "command " << command.id << " opened no dialog";
             }
@@ -324,12 +269,13 @@ TEST_F(StressFaults, EveryShellCallFailedDuringEveryCommand)
             ++swept;
         }
     }
-    std::printf("stress: faults: %zu commands, %d command runs with a failing call\n", commands.size(), swept);
+    std::printf("stress: faults: %d commands, %d command runs with a failing call\n", tried, swept);
 }
 
 // Out of memory for the sink while a window opens, and for the filter during a rebuild.
 TEST_F(StressFaults, FailedAllocationsOfTheSinkAndTheFilter)
 {
+    const LONG before = OurLiveObjects();
     FailNextNothrowNew(sizeof(CNameSpaceTreeControlEvents));
     RunAnswering([&] { m_app.Command(ID_FILE_NEW); });
     EXPECT_EQ(1, DisarmNothrowNew());
@@ -337,7 +283,7 @@ TEST_F(StressFaults, FailedAllocationsOfTheSinkAndTheFilter)
     EXPECT_EQ(0, m_app.ChildCount()) << "a window without its sink does not open";
     CloseAll();
     EXPECT_EQ(0, State().liveControls);
-    EXPECT_EQ(m_baseline, OurLiveObjects());
+    EXPECT_EQ(before, OurLiveObjects());
 
     CSylvanetDemoView* pView = OpenWindow();
     ASSERT_NE(nullptr, pView);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include "DemoTestSupport.h"
 #include "FakeShellItem.h"
 #include "ShellTree.h"
 #include "Sylvanet.h"
@@ -289,4 +290,60 @@ StressFolder::StressFolder(const wchar_t* tag)
 StressFolder::~StressFolder()
 {
     RemoveTree(m_path);
+}
+
+namespace {
+
+struct Answerer {
+    std::function<bool(HWND)> match;
+    std::function<void(HWND)> act;
+    std::vector<int> buttons;
+    bool acted = false;
+    int others = 0;
+};
+Answerer* g_pAnswerer = nullptr;
+
+BOOL CALLBACK AnswerWindow(HWND hwnd, LPARAM)
+{
+    char cls[32] = "";
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    if (!IsWindowVisible(hwnd) || std::strcmp(cls, "#32770") != 0)
+        return TRUE;
+    Answerer& a = *g_pAnswerer;
+    if (!a.acted && a.act && a.match && a.match(hwnd)) {
+        a.acted = true;
+        a.act(hwnd);
+        return FALSE;
+    }
+    if (GetPropA(hwnd, "stress.answered"))
+        return TRUE;
+    SetPropA(hwnd, "stress.answered", reinterpret_cast<HANDLE>(1));
+    ++a.others;
+    for (int button : a.buttons)
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    return TRUE;
+}
+
+void CALLBACK AnswerTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pAnswerer)
+        EnumThreadWindows(GetCurrentThreadId(), AnswerWindow, 0);
+}
+
+} // namespace
+
+int RunAnswering(const std::function<void()>& command, const std::function<bool(HWND)>& match,
+                 const std::function<void(HWND)>& act, bool* pActed, const std::vector<int>& buttons)
+{
+    Answerer answerer{match, act, buttons};
+    Answerer* pOuter = g_pAnswerer;
+    g_pAnswerer = &answerer;
+    UINT_PTR timer = SetTimer(nullptr, 0, 40, AnswerTimer);
+    command();
+    KillTimer(nullptr, timer);
+    g_pAnswerer = pOuter;
+    Pump();
+    if (pActed)
+        *pActed = answerer.acted;
+    return answerer.others;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,3 +73,10 @@ std::wstring Extended(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 // Makes an empty file (any length of path); false when the system refuses the name.
 bool MakeFile(const std::wstring& path, const std::string& bytes = std::string());
+
+// Runs `command` (which may open modal windows on this thread) and answers them: the first
+// visible dialog that `match` accepts gets `act`, which must close it; every other dialog or
+// message box is counted and answered by posting `buttons` in turn. Returns that count.
+int RunAnswering(const std::function<void()>& command, const std::function<bool(HWND)>& match = nullptr,
+                 const std::function<void(HWND)>& act = nullptr, bool* pActed = nullptr,
+                 const std::vector<int>& buttons = {IDCANCEL, IDOK});

@@ -179,7 +179,8 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
         }
     } else {
         MONITORINFO mi = {sizeof(mi)};
-        ::GetMonitorInfo(::MonitorFromWindow(hCenter != nullptr ? hCenter : m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+        HMONITOR hMonitor = ::MonitorFromWindow(hCenter != nullptr ? hCenter : m_hWnd, MONITOR_DEFAULTTONEAREST);
+        ::GetMonitorInfo(hMonitor, &mi);
         rcArea = rcWork = mi.rcWork;
         if (hCenter != nullptr && ::IsWindowVisible(hCenter) && !::IsIconic(hCenter))
             ::GetWindowRect(hCenter, &rcArea);

@@ -378,6 +378,32 @@ TEST(Dialog, OpensCentredOverItsOwnerUnlessOnInitDialogPlacedIt)
     }
 }
 
+INT_PTR CALLBACK PlainDlgProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+TEST(Dialog, ChildDialogStaysWhereItsTemplatePutsIt)
+{
+    CWnd parent;
+    RECT rc = {0, 0, 400, 300};
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_OVERLAPPEDWINDOW, rc, nullptr, 0));
+    HWND hPlain = ::CreateDialogParam(::GetModuleHandle(nullptr), MAKEINTRESOURCE(IDD_CHILDDLG), parent.m_hWnd,
+                                      &PlainDlgProc, 0);
+    ASSERT_NE(nullptr, hPlain);
+    RECT rcPlain = {};
+    ::GetWindowRect(hPlain, &rcPlain);
+    ::DestroyWindow(hPlain);
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_CHILDDLG, &parent));
+    RECT rcDlg = {};
+    ::GetWindowRect(dlg.m_hWnd, &rcDlg);
+    EXPECT_TRUE(::EqualRect(&rcPlain, &rcDlg)) << "dialog manager " << rcPlain.left << "," << rcPlain.top
+                                               << ", ours " << rcDlg.left << "," << rcDlg.top;
+    dlg.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST(Dialog, MissingTemplateAnswersMinusOne)
 {
     CTestDlg dlg(nullptr, IDD_MISSING);

@@ -4,6 +4,7 @@
 #define IDD_TESTDLG       300
 #define IDD_MISSING       399
 #define IDD_RADIODLG      301
+#define IDD_CHILDDLG      302
 #define IDC_NAME          1001
 #define IDC_NUMBER        1002
 #define IDC_FLAG          1003

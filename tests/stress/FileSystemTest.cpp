@@ -1,0 +1,213 @@
+// Awkward file systems under a real tree: paths longer than MAX_PATH, names outside the
+// ANSI code page, names of dots only, files and folders that vanish while the tree is open,
+// and a drive letter that does not exist. Nothing crashes and the filter's rules decide.
+#include <afxwin.h>
+#include <gtest/gtest.h>
+#include "DemoTestSupport.h"
+#include "FakeShellItem.h"
+#include "StressSupport.h"
+
+namespace {
+
+const std::wstring kChinese = L"\x4E2D\x6587.txt";
+const std::wstring kCyrillic = L"\x0416\x0443\x043A.cpp";
+const std::wstring kHiddenChinese = L"\x4E2D.h";
+const int kDeepLevels = 6;
+
+std::wstring LevelName(int i)
+{
+    return L"level" + std::to_wstring(i) + L"_" + std::wstring(44, L'n');
+}
+
+class StressFileSystem : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(MakeFile(m_folder / kChinese, "c"));
+        ASSERT_TRUE(MakeFile(m_folder / kCyrillic, "c"));
+        ASSERT_TRUE(MakeFile(m_folder / kHiddenChinese, "c"));
+        SetFileAttributesW(Extended(m_folder / kHiddenChinese).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        ASSERT_TRUE(MakeFile(m_folder / L"plain.h", "c"));
+        ASSERT_TRUE(MakeFile(m_folder / L".dotfile.txt", "c"));
+        ASSERT_TRUE(MakeFile(m_folder / L"gone.txt", "c"));
+        m_dots = MakeFile(m_folder / L"...", "c");
+        CreateDirectoryW((m_folder / L"removed").c_str(), nullptr);
+        ASSERT_TRUE(MakeFile(m_folder / L"removed\\inner.txt", "c"));
+        std::wstring deep = m_folder / L"deep";
+        CreateDirectoryW(deep.c_str(), nullptr);
+        for (int i = 0; i < kDeepLevels; ++i) {
+            deep += L"\\" + LevelName(i);
+            ASSERT_TRUE(CreateDirectoryW(Extended(deep).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        }
+        m_deepest = deep;
+        ASSERT_GT(m_deepest.size(), static_cast<size_t>(MAX_PATH));
+        ASSERT_TRUE(MakeFile(deep + L"\\end.txt", "c"));
+        ASSERT_TRUE(MakeFile(deep + L"\\end.h", "c"));
+        ASSERT_TRUE(MakeFile(deep + L"\\hidden.txt", "c"));
+        SetFileAttributesW(Extended(deep + L"\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+
+        ASSERT_TRUE(m_app.Started());
+        m_pView = m_app.ActiveView();
+        ASSERT_NE(nullptr, m_pView);
+        Tree().m_bShowFiles = true;
+        ShowRoot(*m_pView, m_folder.Path());
+        ASSERT_TRUE(FirstRoot(Tree()));
+    }
+
+    CSylvanetDemoCtrl& Tree() { return m_pView->m_ctrlTree; }
+    std::vector<std::wstring> Shown() { return ChildNames(Tree(), FirstRoot(Tree())); }
+
+    // The child of `parent` in the tree with that name, or null.
+    CComPtr<IShellItem> Child(IShellItem* parent, const std::wstring& name)
+    {
+        CComPtr<INameSpaceTreeControl2>& tree = Tree().GetTreeControl();
+        CComPtr<IShellItem> item;
+        tree->GetNextItem(parent, NSTCGNI_CHILD, &item);
+        while (item) {
+            LPWSTR psz = nullptr;
+            bool match = SUCCEEDED(item->GetDisplayName(SIGDN_PARENTRELATIVEPARSING, &psz)) &&
+                         lstrcmpiW(psz, name.c_str()) == 0;
+            CoTaskMemFree(psz);
+            if (match)
+                return item;
+            CComPtr<IShellItem> next;
+            tree->GetNextItem(item, NSTCGNI_NEXT, &next);
+            item = next;
+        }
+        return nullptr;
+    }
+
+    // Expands the chain of deep folders level by level; the names in the deepest one.
+    std::vector<std::wstring> DeepestNames()
+    {
+        CComPtr<IShellItem> item = Child(FirstRoot(Tree()), L"deep");
+        for (int i = 0; item && i < kDeepLevels; ++i) {
+            Tree().GetTreeControl()->SetItemState(item, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+            Pump();
+            item = Child(item, LevelName(i));
+            m_level = item ? i + 1 : i;
+        }
+        if (!item)
+            return {};
+        Tree().GetTreeControl()->SetItemState(item, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+        Pump();
+        return ChildNames(Tree(), item);
+    }
+
+    StressFolder m_folder{L"fs"};
+    DemoApp m_app;
+    CSylvanetDemoView* m_pView = nullptr;
+    std::wstring m_deepest;
+    bool m_dots = false;
+    int m_level = 0;
+};
+
+struct Expect {
+    std::wstring name;
+    bool allFiles;    // shown under the all-files list
+    bool masked;      // shown under "*.txt;*.cpp"
+};
+
+TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
+{
+    const Expect expected[] = {
+        {kChinese, true, true},          {kCyrillic, true, true}, {kHiddenChinese, false, false},
+        {L"plain.h", true, false},       {L".dotfile.txt", false, false},   // a Unix dot-file reads as hidden
+        {L"deep", true, true},           {L"removed", true, true},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool masked = pass == 1;
+        if (masked) {
+            Tree().SetFilenameMasks("*.txt;*.cpp");
+            Tree().PopulateTree();
+            Pump();
+        }
+        const std::vector<std::wstring> shown = Shown();
+        for (const Expect& e : expected)
+            EXPECT_EQ(masked ? e.masked : e.allFiles, Contains(shown, e.name))
+                << Narrow(e.name) << (masked ? " under the masks" : " under all files");
+        // The shell may stop listing where paths pass MAX_PATH; the filter decides such items by
+        // the same rules as any other.
+        const std::vector<std::wstring> deepest = DeepestNames();
+        CComPtr<IShellItemFilter> filter;
+        filter.Attach(new CNameSpaceTreeControlFilter(&Tree()));
+        auto decide = [&](const std::wstring& path) { return filter->IncludeItem(MakeFakeFileItem(path).Get()); };
+        std::wstring level = m_folder / L"deep";
+        for (int i = 0; i < kDeepLevels; ++i) {
+            level += L"\\" + LevelName(i);
+            EXPECT_EQ(S_OK, decide(level)) << "folder of " << level.size() << " characters";
+        }
+        EXPECT_EQ(S_OK, decide(m_deepest + L"\\end.txt"));
+        EXPECT_EQ(masked ? S_FALSE : S_OK, decide(m_deepest + L"\\end.h"));
+        EXPECT_EQ(S_FALSE, decide(m_deepest + L"\\hidden.txt"));
+        if (Contains(deepest, L"end.txt") || Contains(deepest, L"end.h")) {
+            EXPECT_TRUE(Contains(deepest, L"end.txt"));
+            EXPECT_EQ(!masked, Contains(deepest, L"end.h"));
+        }
+        std::printf("stress: file system: %s: %zu items shown; the tree lists %d of %d deep levels (%zu "
+                    "characters)%s\n",
+                    masked ? "masks *.txt;*.cpp" : "all files", shown.size(), m_level, kDeepLevels, m_deepest.size(),
+                    m_dots ? (Contains(shown, L"...") ? ", \"...\" shown" : ", \"...\" hidden")
+                           : ", \"...\" refused by the system");
+    }
+}
+
+// Files deleted and folders removed while the tree shows them, then expanded and refreshed.
+TEST_F(StressFileSystem, VanishedItemsExpandAndRefreshWithoutHarm)
+{
+    CComPtr<IShellItem> removed = Child(FirstRoot(Tree()), L"removed");
+    CComPtr<IShellItem> deep = Child(FirstRoot(Tree()), L"deep");
+    ASSERT_TRUE(removed);
+    ASSERT_TRUE(deep);
+    ASSERT_HRESULT_SUCCEEDED(Tree().SelectItem(removed, false));
+
+    DeleteFileW((m_folder / L"gone.txt").c_str());
+    DeleteFileW((m_folder / L"removed\\inner.txt").c_str());
+    RemoveDirectoryW((m_folder / L"removed").c_str());
+    RemoveTree(m_folder / L"deep");
+
+    Tree().GetTreeControl()->SetItemState(removed, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    Tree().GetTreeControl()->SetItemState(deep, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    Pump();
+    m_app.Command(ID_VIEW_REFRESH);
+    const std::vector<std::wstring> shown = Shown();
+    EXPECT_FALSE(Contains(shown, L"gone.txt"));
+    EXPECT_FALSE(Contains(shown, L"removed"));
+    EXPECT_FALSE(Contains(shown, L"deep"));
+    EXPECT_TRUE(Contains(shown, kChinese)) << "the rest of the folder is still shown";
+
+    // The filter's own answer for items whose files are gone: unreadable attributes hide.
+    CComPtr<IShellItemFilter> filter;
+    filter.Attach(new CNameSpaceTreeControlFilter(&Tree()));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(m_folder / L"gone.txt").Get()));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(m_deepest + L"\\end.txt").Get()));
+}
+
+// A drive letter that does not exist: its root is shown (no kind to hide), anything below it
+// is hidden, and selecting a path on it changes nothing.
+TEST_F(StressFileSystem, DriveLetterThatDoesNotExist)
+{
+    wchar_t letter = 0;
+    for (wchar_t c = L'Q'; c <= L'Y' && !letter; ++c) {
+        wchar_t root[] = {c, L':', L'\\', 0};
+        if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR)
+            letter = c;
+    }
+    ASSERT_NE(0, letter) << "every drive letter from Q to Y exists";
+    const std::wstring root = std::wstring(1, letter) + L":\\";
+
+    CComPtr<IShellItemFilter> filter;
+    filter.Attach(new CNameSpaceTreeControlFilter(&Tree()));
+    Tree().SetDriveTypesToHide(0x3F);
+    EXPECT_EQ(S_OK, filter->IncludeItem(MakeFakeFileItem(root).Get()));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(root + L"folder\\file.txt").Get()));
+    Tree().SetDriveTypesToHide(0);
+
+    ASSERT_HRESULT_SUCCEEDED(Tree().SelectItem(Child(FirstRoot(Tree()), kChinese), false));
+    const std::wstring selected = SelectedPath(Tree());
+    EXPECT_TRUE(FAILED(Tree().SetSelectedPath((root + L"folder").c_str(), true)));
+    EXPECT_EQ(selected, SelectedPath(Tree()));
+    EXPECT_EQ(std::vector<std::wstring>{m_folder.Path()}, RootPaths(Tree()));
+}
+
+} // namespace
