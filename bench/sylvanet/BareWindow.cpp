@@ -1,7 +1,8 @@
 // A bare Win32 program: one top-level window that paints a line of text, closed with
 // WM_CLOSE. The benchmark times it from start to first paint beside the demo. With the
 // argument "shell" it first loads what the demo's start needs of the platform (OLE, the
-// common controls, the shell's desktop folder), so that their share can be told apart.
+// common controls, the shell's desktop folder and its image list), so that their share
+// can be told apart.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -40,11 +41,17 @@ void StartPlatform()
     if (auto controls = reinterpret_cast<InitCommonControlsExProc>(
             reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("comctl32.dll"), "InitCommonControlsEx"))))
         controls(&icc);
+    typedef DWORD_PTR(WINAPI * GetFileInfoProc)(LPCWSTR, DWORD, SHFILEINFOW*, UINT, UINT);
+    HMODULE shell = LoadLibraryA("shell32.dll");
     IShellFolder* desktop = nullptr;
     if (auto folder = reinterpret_cast<GetDesktopFolderProc>(
-            reinterpret_cast<void*>(GetProcAddress(LoadLibraryA("shell32.dll"), "SHGetDesktopFolder"))))
+            reinterpret_cast<void*>(GetProcAddress(shell, "SHGetDesktopFolder"))))
         if (SUCCEEDED(folder(&desktop)))
             desktop->Release();
+    // The system image list, whose icons every tree row shows.
+    SHFILEINFOW info = {};
+    if (auto fileInfo = reinterpret_cast<GetFileInfoProc>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFileInfoW"))))
+        fileInfo(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
 }
 
 } // namespace

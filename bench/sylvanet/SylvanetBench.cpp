@@ -4,6 +4,7 @@
 // Usage: sylvanet_bench [runs=5] [runs of Wine's control at 10,000 files=1] [largest folder=10000]
 #include "SylvanetDemoCtrl.h"
 #include "ShellTree.h"
+#include "OneSearchPerFile.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -148,9 +149,19 @@ double ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* fil
     return elapsed;
 }
 
+// The mask decision as it was: one directory search per mask for every file.
+class COneSearchPerFileSylvanet : public CSylvanet {
+public:
+    bool IncludeFile(LPCWSTR pszPath) override
+    {
+        return reference::IncludeFile(m_FilenameMasks, m_dwFileAttributesToHide, pszPath);
+    }
+};
+
+template <class Control = CSylvanet>
 double ExpandWithFilter(HWND parent, const std::wstring& path, const char* masks)
 {
-    CSylvanet ctrl;
+    Control ctrl;
     if (masks)
         ctrl.SetFilenameMasks(masks);
     CNameSpaceTreeControlFilter* filter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
@@ -360,11 +371,13 @@ int main(int argc, char** argv)
         const int ours = table.Add("expand " + label + ": our control, default filter", base);
         const int ratioRow = table.Add("expand " + label + ": default filter against no filter", none);
         const int wine = table.Add("expand " + label + ": Wine's control, no filter", base);
-        int txt = -1, three = -1;
+        int txt = -1, three = -1, before = -1;
         if (e.path == &files1k || e.path == &files10k) {
             txt = table.Add("expand " + label + ": mask *.txt", ours);
             three = table.Add("expand " + label + ": masks *.txt;*.cpp;*.h", ours);
         }
+        if (e.path == &files1k)
+            before = table.Add("expand " + label + ": mask *.txt, one search per file", ours);
         for (int run = 0; run < runs; ++run) {
             table.Time(base, EnumerateFolder(*e.path));
             table.Time(none, ExpandInTree(parent, *e.path, nullptr));
@@ -375,6 +388,8 @@ int main(int argc, char** argv)
                 table.Time(txt, ExpandWithFilter(parent, *e.path, "*.txt"));
                 table.Time(three, ExpandWithFilter(parent, *e.path, "*.txt;*.cpp;*.h"));
             }
+            if (before >= 0)
+                table.Time(before, ExpandWithFilter<COneSearchPerFileSylvanet>(parent, *e.path, "*.txt"));
             Progress((label + " run " + std::to_string(run + 1)).c_str(), withFilter);
         }
         for (int run = 0; run < e.wineRuns; ++run) {
@@ -404,7 +419,7 @@ int main(int argc, char** argv)
     const int bare = table.Add("bare Win32 window: start to first paint", -1);
     const int demo = table.Add("demo: start to first painted tree", bare);
     const int shown = table.Add("demo: start to its main window shown", bare);
-    const int platform = table.Add("bare window after OLE, common controls, desktop folder", bare);
+    const int platform = table.Add("bare window after OLE, common controls, desktop folder, icons", bare);
     const std::wstring bareProgram = build + L"\\bench\\sylvanet\\bare_window.exe";
     for (int run = 0; run < runs; ++run) {
         table.Time(bare, StartToFirstPaint(bareProgram, false).painted);

@@ -262,6 +262,13 @@ TEST_F(StressFaults, EveryShellCallFailedDuringEveryCommand)
             if (method == "AppendRoot") {
                 EXPECT_EQ(0u, State().roots.size());
             }
+            if (method == "GetControlStyle" || method == "GetControlStyle2") {
+                EXPECT_EQ(0, CallsTo("SetControlStyle") + CallsTo("SetControlStyle2") + CallsTo("AppendRoot"))
+                    << "a style that cannot be read changes nothing:\n" << State().CallText();
+            }
+            if (method == "SetControlStyle" || method == "SetControlStyle2") {
+                EXPECT_EQ(1, CallsTo("AppendRoot")) << "the tree is rebuilt all the same";
+            }
             State().failures.clear();
             EXPECT_EQ(S_OK, pView->m_ctrlTree.PopulateTree());
             EXPECT_EQ(1u, State().roots.size());
