@@ -6,23 +6,13 @@
 #include <cstring>
 #include <functional>
 #include <set>
-#include "DemoTestSupport.h"
 #include "FailAlloc.h"
-#include "FakeShellControl.h"
-#include "FakeShellItem.h"
-#include "ShellTree.h"
+#include "FakeWindowTest.h"
 #include "StressSupport.h"
 
 namespace {
 
 const HRESULT kFault = static_cast<HRESULT>(0x8004CAFE);
-
-// The application's start registered our control once more (registrations nest); this
-// gives that level back for the fake's lifetime, so the fake's scope can take the class.
-struct OwnControlSuspended {
-    OwnControlSuspended() { ShellTreeRevoke(); }
-    ~OwnControlSuspended() { ShellTreeRegister(); }
-};
 
 std::string MethodOf(const std::string& call)
 {

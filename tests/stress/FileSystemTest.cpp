@@ -30,7 +30,12 @@ protected:
         ASSERT_TRUE(MakeFile(m_folder / L"plain.h", "c"));
         ASSERT_TRUE(MakeFile(m_folder / L".dotfile.txt", "c"));
         ASSERT_TRUE(MakeFile(m_folder / L"gone.txt", "c"));
-        m_dots = MakeFile(m_folder / L"...", "c");
+        // Names that the ordinary path rules would cut (trailing dots), made through the
+        // extended form as another system or a network share could make them.
+        m_dots = MakeFile(m_folder / L"...", "c") && MakeFile(m_folder / L"secret.", "c");
+        if (m_dots)
+            SetFileAttributesW(Extended(m_folder / L"secret.").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        ASSERT_TRUE(MakeFile(m_folder / L"secret", "c"));
         CreateDirectoryW((m_folder / L"removed").c_str(), nullptr);
         ASSERT_TRUE(MakeFile(m_folder / L"removed\\inner.txt", "c"));
         std::wstring deep = m_folder / L"deep";
@@ -115,6 +120,9 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
         {L"plain.h", true, false},       {L".dotfile.txt", false, false},   // a Unix dot-file reads as hidden
         {L"deep", true, true},           {L"removed", true, true},
     };
+    std::vector<Expect> dots;
+    if (m_dots)
+        dots = {{L"...", true, false}, {L"secret.", false, false}, {L"secret", true, false}};
     for (int pass = 0; pass < 2; ++pass) {
         const bool masked = pass == 1;
         if (masked) {
@@ -126,6 +134,10 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
         for (const Expect& e : expected)
             EXPECT_EQ(masked ? e.masked : e.allFiles, Contains(shown, e.name))
                 << Narrow(e.name) << (masked ? " under the masks" : " under all files");
+        for (const Expect& e : dots)
+            EXPECT_EQ(masked ? e.masked : e.allFiles, Contains(shown, e.name))
+                << "\"" << Narrow(e.name) << "\" is decided by its own attributes and kind"
+                << (masked ? " under the masks" : " under all files");
         // The shell may stop listing where paths pass MAX_PATH; the filter decides such items by
         // the same rules as any other.
         const std::vector<std::wstring> deepest = DeepestNames();
@@ -147,8 +159,7 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
         std::printf("stress: file system: %s: %zu items shown; the tree lists %d of %d deep levels (%zu "
                     "characters)%s\n",
                     masked ? "masks *.txt;*.cpp" : "all files", shown.size(), m_level, kDeepLevels, m_deepest.size(),
-                    m_dots ? (Contains(shown, L"...") ? ", \"...\" shown" : ", \"...\" hidden")
-                           : ", \"...\" refused by the system");
+                    m_dots ? "" : ", names of dots refused by the system");
     }
 }
 
