@@ -189,6 +189,9 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
     const std::wstring selected = SelectedPath(tree);
     ASSERT_FALSE(selected.empty());
 
+    // STRESS_TRACE=1 prints every path before it is tried: the last one printed is the one
+    // that took the process down.
+    const bool trace = getenv("STRESS_TRACE") != nullptr;
     StressRandom random(kSeed + 1);
     int ignored = 0;
     auto check = [&](const std::string& typed) {
@@ -211,7 +214,7 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
 
     for (int n = 0; n < kDialogPaths; ++n) {
         const std::string text = AwkwardText(random).substr(0, 1000);
-        if (getenv("STRESS_TRACE"))
+        if (trace)
             std::printf("dialog path %d: %s\n", n, Shown(text).c_str());
         std::string typed;
         bool opened = DriveModal(CaptionIs("Specify the Path to select"),
@@ -228,7 +231,7 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
     }
     for (int n = 0; n < kDirectPaths; ++n) {
         const std::string text = AwkwardText(random);
-        if (getenv("STRESS_TRACE"))
+        if (trace)
             std::printf("direct path %d: %s\n", n, Shown(text).c_str());
         try {
             CA2W wide(text.c_str(), CP_THREAD_ACP);

@@ -122,7 +122,8 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
     };
     std::vector<Expect> dots;
     if (m_dots)
-        dots = {{L"...", true, false}, {L"secret.", false, false}, {L"secret", true, false}};
+        dots = {{L"...", false, false},   // a Unix dot-file too: it reads as hidden
+                {L"secret.", false, false}, {L"secret", true, false}};
     for (int pass = 0; pass < 2; ++pass) {
         const bool masked = pass == 1;
         if (masked) {

@@ -236,11 +236,6 @@ std::string Checksum(const std::wstring& path)
     return text;
 }
 
-void WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    MakeFile(path, bytes);
-}
-
 bool MakeFile(const std::wstring& path, const std::string& bytes)
 {
     HANDLE h = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -49,7 +49,6 @@ std::string AwkwardText(StressRandom& random);
 // Bytes of a file and a checksum of them (size and FNV-1a); "" when it cannot be read.
 std::string FileBytes(const std::wstring& path);
 std::string Checksum(const std::wstring& path);
-void WriteBytes(const std::wstring& path, const std::string& bytes);
 
 // A fresh empty folder under the temporary folder, removed with all it holds by the
 // destructor (also entries whose paths exceed MAX_PATH).
