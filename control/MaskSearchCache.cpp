@@ -123,6 +123,11 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
     }
     if (!pMatch)
         return false;
+    // A name that ends in a dot or a blank loses them when read by path, and another
+    // entry's attributes would come back; the search itself reads it as it is.
+    const wchar_t cLast = pMatch->sName.back();
+    if (cLast == L'.' || cLast == L' ')
+        return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
     // The entry's attributes as they are now. When the file's own attributes still
     // read as the search reported them, nothing changed; otherwise the entry is
     // looked up again, the way a search reports it.

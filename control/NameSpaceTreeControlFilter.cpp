@@ -4,14 +4,46 @@
 #include "SylvanetModule.h"
 #include <shlwapi.h>
 
-CNameSpaceTreeControlFilter::CNameSpaceTreeControlFilter(CSylvanet* pOwner) : m_nRefCount(1), m_pOwner(pOwner)
+namespace {
+
+// The live filters; a shell control may release a filter on a thread of its own.
+SRWLOCK g_filtersLock = SRWLOCK_INIT;
+CNameSpaceTreeControlFilter* g_pFirstFilter = nullptr;
+
+} // namespace
+
+CNameSpaceTreeControlFilter::CNameSpaceTreeControlFilter(CSylvanet* pOwner)
+    : m_nRefCount(1), m_pOwner(pOwner), m_pPrevFilter(nullptr), m_pNextFilter(nullptr)
 {
     SylvanetObjectCreated();
+    AcquireSRWLockExclusive(&g_filtersLock);
+    m_pNextFilter = g_pFirstFilter;
+    if (g_pFirstFilter)
+        g_pFirstFilter->m_pPrevFilter = this;
+    g_pFirstFilter = this;
+    ReleaseSRWLockExclusive(&g_filtersLock);
 }
 
 CNameSpaceTreeControlFilter::~CNameSpaceTreeControlFilter()
 {
+    AcquireSRWLockExclusive(&g_filtersLock);
+    if (m_pPrevFilter)
+        m_pPrevFilter->m_pNextFilter = m_pNextFilter;
+    else
+        g_pFirstFilter = m_pNextFilter;
+    if (m_pNextFilter)
+        m_pNextFilter->m_pPrevFilter = m_pPrevFilter;
+    ReleaseSRWLockExclusive(&g_filtersLock);
     SylvanetObjectDestroyed();
+}
+
+void CNameSpaceTreeControlFilter::CutOwner(CSylvanet* pOwner) noexcept
+{
+    AcquireSRWLockExclusive(&g_filtersLock);
+    for (CNameSpaceTreeControlFilter* p = g_pFirstFilter; p; p = p->m_pNextFilter)
+        if (p->m_pOwner == pOwner)
+            p->m_pOwner = nullptr;
+    ReleaseSRWLockExclusive(&g_filtersLock);
 }
 
 IFACEMETHODIMP CNameSpaceTreeControlFilter::QueryInterface(REFIID riid, void** ppv)

@@ -58,7 +58,10 @@ CSylvanet::~CSylvanet()
 {
     if (GetSafeHwnd())
         DestroyWindow();
-    DetachTreeView();
+    // A window can go without WM_DESTROY: Wine sends only WM_NCDESTROY to the children of
+    // a window whose creation failed. What OnDestroy did not undo is undone here.
+    TearDown();
+    CNameSpaceTreeControlFilter::CutOwner(this);
 }
 
 BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags, NSTCSTYLE2 nsctsFlags2)
@@ -125,6 +128,14 @@ BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags,
 
 void CSylvanet::OnDestroy()
 {
+    TearDown();
+    // The shell control's own window procedure sees WM_DESTROY too, after the
+    // teardown: Wine's control gives up the reference its window holds on it there.
+    Default();
+}
+
+void CSylvanet::TearDown()
+{
     if (m_pTree) {
         if (m_dwAdviseCookie != 0) {
             m_pTree->TreeUnadvise(m_dwAdviseCookie);
@@ -135,9 +146,6 @@ void CSylvanet::OnDestroy()
     }
     DetachEvents();
     DetachTreeView();
-    // The shell control's own window procedure sees WM_DESTROY too, after the
-    // teardown: Wine's control gives up the reference its window holds on it there.
-    Default();
 }
 
 void CSylvanet::DetachEvents()
@@ -184,6 +192,10 @@ HRESULT CSylvanet::SelectItem(IShellItem* pItem, bool bExpand)
 
 HRESULT CSylvanet::SetSelectedPath(LPCWSTR pszPath, bool bExpand)
 {
+    // No parsing name of the shell namespace starts with '/'; Wine's desktop folder
+    // faults on such a name instead of refusing it.
+    if (!pszPath || pszPath[0] == L'/')
+        return E_INVALIDARG;
     CComPtr<IShellItem> pItem;
     HRESULT hr = SHCreateItemFromParsingName(pszPath, nullptr, IID_IShellItem, reinterpret_cast<void**>(&pItem));
     if (FAILED(hr))

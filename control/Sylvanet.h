@@ -106,12 +106,21 @@ public:
     IFACEMETHODIMP IncludeItem(IShellItem* psi) override;
     IFACEMETHODIMP GetEnumFlagsForItem(IShellItem* psi, SHCONTF* pgrfFlags) override;
 
+    // Cuts every live filter's pointer to pOwner; the control calls it when it is destroyed,
+    // so that a shell control that still holds a filter gets the no-owner answers.
+    static void CutOwner(CSylvanet* pOwner) noexcept;
+
 protected:
     virtual ~CNameSpaceTreeControlFilter();
 
 public:
     LONG m_nRefCount;
     CSylvanet* m_pOwner;
+
+private:
+    // Every live filter, for CutOwner.
+    CNameSpaceTreeControlFilter* m_pPrevFilter;
+    CNameSpaceTreeControlFilter* m_pNextFilter;
 };
 
 /////////////////////////////////////////////////////////////////////////////
@@ -237,6 +246,8 @@ protected:
     CWnd* m_pTreeView;
 
 private:
+    // Unadvises and releases the shell control and lets go of the sink; only undoes what is set.
+    void TearDown();
     void DetachEvents();
     void DetachTreeView();
     bool IsAllFilesList() const;

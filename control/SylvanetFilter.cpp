@@ -2,6 +2,7 @@
 // the filename-mask list with its one-line text form.
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
+#include "MaskSearchCache.h"
 #include <atlconv.h>
 #include <algorithm>
 #include <memory>
@@ -83,14 +84,18 @@ std::wstring FileApiPath(const std::wstring& sPath)
     return L"\\\\?\\" + sPath;
 }
 
-// The ordinary form of a path the search reports under an extended pattern.
-CStringW OrdinaryPath(const CStringW& sPath)
+// The form in which the file functions take an absolute path literally: the ordinary
+// form's rules would cut trailing dots and blanks off its last component and so read
+// another entry's attributes ("secret." as "secret", "..." as its folder).
+std::wstring LiteralPath(const std::wstring& sPath)
 {
-    if (sPath.Left(8).CompareNoCase(L"\\\\?\\UNC\\") == 0)
-        return L"\\\\" + sPath.Mid(8);
-    if (sPath.Left(4) == L"\\\\?\\")
-        return sPath.Mid(4);
-    return sPath;
+    if (sPath.compare(0, 4, L"\\\\?\\") == 0)
+        return sPath;
+    if (sPath.compare(0, 2, L"\\\\") == 0 && sPath.size() > 2 && sPath[2] != L'.')
+        return L"\\\\?\\UNC\\" + sPath.substr(2);
+    if (sPath.size() >= 3 && sPath[1] == L':' && sPath[2] == L'\\')
+        return L"\\\\?\\" + sPath;
+    return FileApiPath(sPath);
 }
 
 } // namespace
@@ -109,7 +114,7 @@ HRESULT CSylvanet::IncludeItem(IShellItem* psi)
     if (IsDrive(pszPath))
         return IncludeDrive(pszPath) ? S_OK : S_FALSE;
 
-    DWORD dwAttributes = GetFileAttributesW(FileApiPath(pszPath).c_str());
+    DWORD dwAttributes = GetFileAttributesW(LiteralPath(pszPath).c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES)
         return S_FALSE;
     bool bAllFiles = IsAllFilesList();
@@ -156,7 +161,8 @@ bool CSylvanet::IncludeFolder(LPCWSTR, DWORD dwAttributes)
 }
 
 // Each mask searches the file's own folder with the system's wildcard search,
-// in UTF-16 so that names outside the ANSI code page are found too. A mask
+// in UTF-16 so that names outside the ANSI code page are found too; the files
+// of a folder decided together share each search (CMaskSearchCache). A mask
 // that cannot be converted finds nothing; the others are still tried.
 bool CSylvanet::IncludeFile(LPCWSTR pszPath)
 {
@@ -169,13 +175,7 @@ bool CSylvanet::IncludeFile(LPCWSTR pszPath)
             std::wstring sPattern = SearchPattern(sPath, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
             if (sPattern.empty())
                 return S_FALSE;
-            CFileFindW finder;
-            BOOL bWorking = finder.FindFile(FileApiPath(sPattern).c_str(), 0);
-            while (bWorking && !bFound) {
-                bWorking = finder.FindNextFile();
-                bFound = OrdinaryPath(finder.GetFilePath()).CompareNoCase(pszPath) == 0 &&
-                         !finder.MatchesMask(m_dwFileAttributesToHide);
-            }
+            bFound = CMaskSearchCache::ForThread().Finds(FileApiPath(sPattern), pszPath, m_dwFileAttributesToHide);
             return S_OK;
         });
         if (bFound)
