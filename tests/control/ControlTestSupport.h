@@ -4,6 +4,7 @@
 #include "Sylvanet.h"
 #include <gtest/gtest.h>
 #include <string>
+#include "TestFiles.h"
 
 // A plain top-level window for a control to live in; destroyed with the test.
 // Hidden unless asked: without a window manager, destroying a shown top-level
@@ -75,5 +76,3 @@ private:
     std::wstring m_path;
 };
 
-// A path in the form the wide file functions take at any length ("\\?\" prefix).
-std::wstring ExtendedPath(const std::wstring& path);

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(MakeFile(m_folder / kChinese, "c"));
         ASSERT_TRUE(MakeFile(m_folder / kCyrillic, "c"));
         ASSERT_TRUE(MakeFile(m_folder / kHiddenChinese, "c"));
-        SetFileAttributesW(Extended(m_folder / kHiddenChinese).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesW(ExtendedPath(m_folder / kHiddenChinese).c_str(), FILE_ATTRIBUTE_HIDDEN);
         ASSERT_TRUE(MakeFile(m_folder / L"plain.h", "c"));
         ASSERT_TRUE(MakeFile(m_folder / L".dotfile.txt", "c"));
         ASSERT_TRUE(MakeFile(m_folder / L"gone.txt", "c"));
@@ -34,7 +34,7 @@ protected:
         // extended form as another system or a network share could make them.
         m_dots = MakeFile(m_folder / L"...", "c") && MakeFile(m_folder / L"secret.", "c");
         if (m_dots)
-            SetFileAttributesW(Extended(m_folder / L"secret.").c_str(), FILE_ATTRIBUTE_HIDDEN);
+            SetFileAttributesW(ExtendedPath(m_folder / L"secret.").c_str(), FILE_ATTRIBUTE_HIDDEN);
         ASSERT_TRUE(MakeFile(m_folder / L"secret", "c"));
         CreateDirectoryW((m_folder / L"removed").c_str(), nullptr);
         ASSERT_TRUE(MakeFile(m_folder / L"removed\\inner.txt", "c"));
@@ -42,14 +42,14 @@ protected:
         CreateDirectoryW(deep.c_str(), nullptr);
         for (int i = 0; i < kDeepLevels; ++i) {
             deep += L"\\" + LevelName(i);
-            ASSERT_TRUE(CreateDirectoryW(Extended(deep).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+            ASSERT_TRUE(CreateDirectoryW(ExtendedPath(deep).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
         }
         m_deepest = deep;
         ASSERT_GT(m_deepest.size(), static_cast<size_t>(MAX_PATH));
         ASSERT_TRUE(MakeFile(deep + L"\\end.txt", "c"));
         ASSERT_TRUE(MakeFile(deep + L"\\end.h", "c"));
         ASSERT_TRUE(MakeFile(deep + L"\\hidden.txt", "c"));
-        SetFileAttributesW(Extended(deep + L"\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesW(ExtendedPath(deep + L"\\hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
 
         ASSERT_TRUE(m_app.Started());
         m_pView = m_app.ActiveView();

@@ -201,16 +201,9 @@ std::string AwkwardText(StressRandom& random)
     return text;
 }
 
-std::wstring Extended(const std::wstring& path)
-{
-    if (path.compare(0, 4, L"\\\\?\\") == 0 || path.size() < 2 || path[1] != L':')
-        return path;
-    return L"\\\\?\\" + path;
-}
-
 std::string FileBytes(const std::wstring& path)
 {
-    HANDLE h = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE h = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::string();
@@ -225,7 +218,7 @@ std::string FileBytes(const std::wstring& path)
 
 std::string Checksum(const std::wstring& path)
 {
-    if (GetFileAttributesW(Extended(path).c_str()) == INVALID_FILE_ATTRIBUTES)
+    if (GetFileAttributesW(ExtendedPath(path).c_str()) == INVALID_FILE_ATTRIBUTES)
         return std::string();
     std::string bytes = FileBytes(path);
     uint32_t hash = 2166136261u;
@@ -238,36 +231,13 @@ std::string Checksum(const std::wstring& path)
 
 bool MakeFile(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE h = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(h);
     return true;
-}
-
-void RemoveTree(const std::wstring& path)
-{
-    std::wstring ext = Extended(path);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((ext + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring child = ext + L"\\" + name;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    SetFileAttributesW(ext.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryW(ext.c_str());
 }
 
 StressFolder::StressFolder(const wchar_t* tag)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include "TestFiles.h"
 #include <vector>
 
 // Figures the suites fill in; the summary line at the end of the run prints them.
@@ -66,10 +67,6 @@ private:
     std::wstring m_path;
 };
 
-// The extended form (\\?\) of a path, for the file functions when it is long.
-std::wstring Extended(const std::wstring& path);
-// Removes a folder and everything under it.
-void RemoveTree(const std::wstring& path);
 // Makes an empty file (any length of path); false when the system refuses the name.
 bool MakeFile(const std::wstring& path, const std::string& bytes = std::string());
 

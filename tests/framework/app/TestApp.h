@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include "TestFiles.h"
 #include <thread>
 #include <vector>
 
@@ -60,7 +61,6 @@ std::string WindowText(HWND hWnd);
 int CountMdiChildren();
 // A fresh empty folder under the temporary folder; removed by RemoveTree.
 std::string MakeTempFolder();
-void RemoveTree(const std::string& folder);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 

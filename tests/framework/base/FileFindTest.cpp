@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include "TestFiles.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         ASSERT_TRUE(SetFileAttributesW((m_dir + L"\\h.cpp").c_str(), FILE_ATTRIBUTE_HIDDEN));
         ASSERT_TRUE(CreateDirectoryW((m_dir + L"\\sub").c_str(), nullptr));
     }
-    void TearDown() override { RemoveTree(L"\\\\?\\" + m_dir); }
+    void TearDown() override { RemoveTree(m_dir); }
 
     void MakeFile(const std::wstring& name, DWORD size)
     {
@@ -33,27 +34,6 @@ protected:
         DWORD written = 0;
         WriteFile(h, bytes.data(), size, &written, nullptr);
         CloseHandle(h);
-    }
-    static void RemoveTree(const std::wstring& dir)
-    {
-        WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &data);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                std::wstring name = data.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                std::wstring path = dir + L"\\" + name;
-                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                    RemoveTree(path);
-                } else {
-                    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileW(path.c_str());
-                }
-            } while (FindNextFileW(h, &data));
-            FindClose(h);
-        }
-        RemoveDirectoryW(dir.c_str());
     }
     CString Dir() const { return CString(m_dir.c_str()); }
 
