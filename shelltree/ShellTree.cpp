@@ -1,6 +1,7 @@
 // Registration of our namespace tree control as the class object of
 // CLSID_NamespaceTreeControl, and the count of our live COM objects.
 #include "ShellTree.h"
+#include "ShellTreeIcons.h"
 #include "ShellTreeControl.h"
 #include <shlwapi.h>
 
@@ -89,4 +90,9 @@ void ShellTreeRevoke()
 LONG ShellTreeLiveObjects()
 {
     return InterlockedCompareExchange(&shelltree::liveObjects, 0, 0);
+}
+
+LONG ShellTreeIconsPending()
+{
+    return shelltree::iconsAwaited();
 }

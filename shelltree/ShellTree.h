@@ -16,3 +16,7 @@ void ShellTreeRevoke();
 
 // Number of our COM objects (controls, items, item arrays, enumerators) still alive.
 LONG ShellTreeLiveObjects();
+
+// Number of icon lookups our controls still wait for: a row shows a stand-in until its
+// item's own icon has been looked up on a thread of its own.
+LONG ShellTreeIconsPending();

@@ -1,6 +1,7 @@
 // The namespace tree control's COM face: roots, items, selection, styles, sink and site.
 // Window procedures and tree-view notifications live in ShellTreeWindow.cpp.
 #include "ShellTreeControl.h"
+#include "ShellTreeIcons.h"
 #include <shlwapi.h>
 #include <uxtheme.h>
 #include <algorithm>
@@ -23,6 +24,12 @@ Control::Busy::~Busy()
 }
 
 Control::Control() noexcept { objectCreated(); }
+
+Control::Node::~Node()
+{
+    if (owner)
+        owner->stopAwaiting(this);
+}
 
 Control::~Control()
 {
@@ -55,6 +62,8 @@ HRESULT Control::create(REFIID riid, void** ppv) noexcept
 void Control::releaseEverything() noexcept
 {
     editing = nullptr;
+    if (host)
+        forgetIcons(host);
     for (auto& root : roots)
         root->removed = true;
     std::vector<std::unique_ptr<Root>> gone;
@@ -230,6 +239,7 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
         root->filter = pif;
         root->node = std::make_unique<Node>();
         Node* node = root->node.get();
+        node->owner = this;
         node->root = root.get();
         node->item = item;
         node->folder = (item->attributesOf(SFGAO_FOLDER) & SFGAO_FOLDER) != 0;
@@ -465,6 +475,7 @@ HRESULT Control::enumerateChildren(Node* node)
         if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
             continue;
         auto child = std::make_unique<Node>();
+        child->owner = this;
         child->parent = node;
         child->root = root;
         child->level = node->handle ? node->level + 1 : 0;

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace shelltree {
@@ -55,6 +56,11 @@ private:
     struct Root;
     // One shown item; owns the nodes of its shown children.
     struct Node {
+        Node() = default;
+        Node(const Node&) = delete;
+        Node& operator=(const Node&) = delete;
+        ~Node();
+        Control* owner = nullptr;
         Node* parent = nullptr;
         Root* root = nullptr;
         HTREEITEM handle = nullptr;
@@ -65,6 +71,7 @@ private:
         bool folder = false;
         bool enumerated = false;
         bool disabled = false;
+        UINT iconTicket = 0;  // its icons are being looked up
         std::vector<std::unique_ptr<Node>> children;
     };
     struct Root {
@@ -97,6 +104,10 @@ private:
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     LRESULT onNotify(NMHDR* header);
     LRESULT onCustomDraw(NMTVCUSTOMDRAW* draw);
+    bool iconOf(Node* node, int& normal, int& open) noexcept;
+    bool awaitIcon(Node* node) noexcept;
+    void onIcon(UINT ticket, LPARAM icons) noexcept;
+    void stopAwaiting(Node* node) noexcept;
     void onClick(UINT code, NSTCECLICKTYPE type, bool& handled);
     void showContextMenu(Node* node, POINT screen);
     void releaseEverything() noexcept;
@@ -130,10 +141,12 @@ private:
     ComRef<INameSpaceTreeControlCustomDraw> customDraw;
     ComRef<INameSpaceTreeControlDropHandler> dropHandler;
     ComRef<IUnknown> site;
+    std::unordered_map<UINT, Node*> awaitingIcons;  // before the nodes: they leave it when they go
     std::vector<std::unique_ptr<Root>> roots;
     std::vector<std::unique_ptr<Root>> retired;
     int busyDepth = 0;
     int paintDepth = 0;  // inside the tree view's painting: icons asked for now are drawn
+    LONGLONG paintIconTime = 0;  // microseconds this paint has spent looking up icons
     Node* editing = nullptr;  // the item whose label is being edited
     bool expandingOurselves = false;
     bool customDrawItems = false;

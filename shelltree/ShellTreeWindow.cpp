@@ -1,6 +1,7 @@
 // The namespace tree control's windows: the host window, the tree view inside it, the
 // styles they show, and the tree view's notifications turned into calls on the sink.
 #include "ShellTreeControl.h"
+#include "ShellTreeIcons.h"
 #include <shlwapi.h>
 #include <windowsx.h>
 #include <new>
@@ -37,6 +38,22 @@ int placeholderIcon(bool folder) noexcept
     }
     return icon;
 }
+
+// Microseconds since some fixed moment.
+LONGLONG microseconds() noexcept
+{
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
+}
+
+// Icon lookups one paint may make itself before it leaves the rest to the icon thread.
+constexpr LONGLONG iconBudget = 4000;
 
 bool registerHostClass(HINSTANCE instance) noexcept
 {
@@ -272,8 +289,87 @@ LRESULT CALLBACK Control::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     }
 }
 
+bool Control::iconOf(Node* node, int& normal, int& open) noexcept
+{
+    normal = open = placeholderIcon(node->folder);
+    if (paintDepth == 0 || node->iconTicket)
+        return false;  // asked while measuring, or its own icon is on its way: the stand-in
+    Item* item = node->item.get();
+    WIN32_FIND_DATAW data = {};
+    const bool fileSystem = !ILIsEmpty(item->childId()) &&
+        SUCCEEDED(SHGetDataFromIDListW(item->parentFolder(), item->childId(), SHGDFIL_FINDDATA, &data, sizeof(data)));
+    // A folder with neither the read-only nor the system attribute shows the generic folder
+    // icon: the shell reads a folder's desktop.ini, its custom icon, only when one is set.
+    // Deciding it from the ID list's own data saves a lookup that reads that file.
+    constexpr DWORD special = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+    const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (fileSystem && node->folder && directory && !(data.dwFileAttributes & special))
+        return true;
+    // Drives, virtual items and folders of their own kind may take long to answer; so may
+    // anything once this paint has spent its budget. Their icons come from the icon thread.
+    if ((!fileSystem || directory || paintIconTime > iconBudget) && awaitIcon(node))
+        return false;
+    const LONGLONG started = microseconds();
+    if (ILIsEmpty(item->childId()) || node->level == 0) {
+        SHFILEINFOW file = {};
+        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item->idList()), 0, &file, sizeof(file),
+                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
+            normal = open = file.iIcon;
+    } else {
+        normal = SHMapPIDLToSystemImageListIndex(item->parentFolder(), item->childId(), &open);
+    }
+    paintIconTime += microseconds() - started;
+    return true;
+}
+
+bool Control::awaitIcon(Node* node) noexcept
+{
+    const UINT ticket = requestIcon(host, node->item->idList(), node->folder);
+    if (!ticket)
+        return false;
+    try {
+        awaitingIcons.emplace(ticket, node);
+    } catch (...) {
+        return false;  // the answer finds no one waiting
+    }
+    node->iconTicket = ticket;
+    iconsAwaited(1);
+    return true;
+}
+
+void Control::stopAwaiting(Node* node) noexcept
+{
+    if (!node->iconTicket)
+        return;
+    awaitingIcons.erase(node->iconTicket);
+    node->iconTicket = 0;
+    iconsAwaited(-1);
+}
+
+void Control::onIcon(UINT ticket, LPARAM icons) noexcept
+{
+    const auto found = awaitingIcons.find(ticket);
+    if (found == awaitingIcons.end())
+        return;
+    Node* node = found->second;
+    stopAwaiting(node);
+    if (!tree || !node->handle)
+        return;
+    const WORD normal = LOWORD(icons), open = HIWORD(icons);
+    TVITEMW item = {};
+    item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = node->handle;
+    item.iImage = normal == noIcon ? placeholderIcon(node->folder) : normal;
+    item.iSelectedImage = open == noIcon ? item.iImage : open;
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
 LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == iconMessage() && msg) {
+        onIcon(static_cast<UINT>(wParam), lParam);
+        return 0;
+    }
     switch (msg) {
     case WM_NOTIFYFORMAT:
         return NFR_UNICODE;
@@ -342,7 +438,8 @@ LRESULT CALLBACK Control::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     ComRef<Control> keepAlive(control);
     Busy busy(*control);
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
-        ++control->paintDepth;
+        if (control->paintDepth++ == 0)
+            control->paintIconTime = 0;
         const LRESULT painted = CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
         --control->paintDepth;
         return painted;
@@ -452,25 +549,15 @@ LRESULT Control::onNotify(NMHDR* header)
         if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
             return 0;
         int normal = -1, open = -1;
+        bool final = paintDepth > 0;
         if (!events || events->OnGetDefaultIconIndex(node->item.get(), &normal, &open) != S_OK || normal < 0) {
-            normal = -1;
-            if (paintDepth == 0) {
-                // Asked while measuring, not drawing: a stand-in now, the item's own icon once drawn.
-                normal = open = placeholderIcon(node->folder);
-            } else if (ILIsEmpty(node->item->childId()) || node->level == 0) {
-                SHFILEINFOW file = {};
-                SHGetFileInfoW(reinterpret_cast<LPCWSTR>(node->item->idList()), 0, &file, sizeof(file),
-                               SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
-                normal = open = file.iIcon;
-            } else {
-                normal = SHMapPIDLToSystemImageListIndex(node->item->parentFolder(), node->item->childId(), &open);
-            }
+            final = iconOf(node, normal, open);
             if (open < 0)
                 open = normal;
         }
         info->item.iImage = normal < 0 ? 0 : normal;
         info->item.iSelectedImage = open < 0 ? info->item.iImage : open;
-        if (paintDepth > 0)
+        if (final)
             info->item.mask |= TVIF_DI_SETITEM;
         return 0;
     }

@@ -38,6 +38,18 @@ void Pump()
     }
 }
 
+// Paints, then waits for the icons our control looks up on its own thread, and paints them.
+void PaintWithIcons(HWND window)
+{
+    UpdateWindow(window);
+    const double until = Seconds() + 10;
+    while (ShellTreeIconsPending() > 0 && Seconds() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        Pump();
+    }
+    UpdateWindow(window);
+}
+
 // ---- Folders: made once under the temporary folder, kept between runs of the benchmark.
 
 std::wstring BenchRoot()
@@ -136,7 +148,7 @@ double ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* fil
     control->Initialize(parent, &rect, NSTCS_HASEXPANDOS | NSTCS_HASLINES | NSTCS_ROOTHASEXPANDO);
     const double start = Seconds();
     control->AppendRoot(root, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, filter);
-    UpdateWindow(parent);
+    PaintWithIcons(parent);
     const double elapsed = Seconds() - start;
     HWND host = nullptr;
     IUnknown_GetWindow(control, &host);
@@ -197,13 +209,13 @@ Rebuild RebuildDemoTree(CWnd& host, const std::wstring& selected)
     double start = Seconds();
     if (!ctrl.Create(CRect(0, 0, 400, 600), &host, style, NSTCS2_DEFAULT))
         return times;
-    host.UpdateWindow();
+    PaintWithIcons(host);
     times.first = Seconds() - start;
     ctrl.SetSelectedPath(selected.c_str(), true);
     Pump();
     start = Seconds();
     ctrl.PopulateTree();
-    host.UpdateWindow();
+    PaintWithIcons(host);
     times.again = Seconds() - start;
     ctrl.DestroyWindow();
     Pump();

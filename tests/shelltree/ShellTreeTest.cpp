@@ -621,6 +621,98 @@ LRESULT CALLBACK swallowDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     return CallWindowProcW(hostProcBeforeUs, hwnd, msg, wParam, lParam);
 }
 
+// The small icon the shell itself gives the item at `path`.
+int shellIcon(const std::wstring& path)
+{
+    PIDLIST_ABSOLUTE list = nullptr;
+    if (FAILED(SHParseDisplayName(path.c_str(), nullptr, &list, 0, nullptr)))
+        return -1;
+    SHFILEINFOW info = {};
+    SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list), 0, &info, sizeof(info),
+                   SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+    ILFree(list);
+    return info.iIcon;
+}
+
+int rowIcon(HWND tree, HTREEITEM row)
+{
+    TVITEMW item = {};
+    item.mask = TVIF_HANDLE | TVIF_IMAGE;
+    item.hItem = row;
+    return TreeView_GetItem(tree, &item) ? item.iImage : -100;
+}
+
+void paintAndWaitForIcons(HWND window)
+{
+    UpdateWindow(window);
+    const DWORD start = GetTickCount();
+    while (ShellTreeIconsPending() > 0 && GetTickCount() - start < 10000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        pump();
+    }
+    UpdateWindow(window);
+}
+
+TEST_F(ShellTreeControl, RowsShowTheShellsIconsLookedUpWithoutBlockingThePaint)
+{
+    files.add(L"plain\\");
+    files.add(L"custom\\");
+    {
+        const std::wstring ini = files.add(L"custom\\desktop.ini");
+        const char text[] = "[.ShellClassInfo]\r\nIconResource=C:\\windows\\system32\\shell32.dll,3\r\n"
+                            "IconFile=C:\\windows\\system32\\shell32.dll\r\nIconIndex=3\r\n";
+        HANDLE file = CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, text, sizeof(text) - 1, &written, nullptr);
+        CloseHandle(file);
+        SetFileAttributesW(files.path(L"custom").c_str(), FILE_ATTRIBUTE_SYSTEM);  // its desktop.ini counts
+    }
+    files.add(L"notes.txt");
+    files.add(L"tool.exe");
+    const wchar_t computer[] = L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+    ComRef<IShellItem> virtualItem;
+    ASSERT_EQ(S_OK, SHCreateItemFromParsingName(computer, nullptr, IID_PPV_ARGS(virtualItem.put())));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ASSERT_EQ(S_OK, control->AppendRoot(virtualItem.get(), allItems, NSTCRS_VISIBLE, nullptr));
+    UpdateWindow(parent.get());
+    EXPECT_GT(ShellTreeIconsPending(), 0) << "a virtual item's icon comes after the first paint";
+
+    paintAndWaitForIcons(parent.get());
+    EXPECT_EQ(0, ShellTreeIconsPending());
+    const HTREEITEM top = TreeView_GetRoot(tree);
+    for (const wchar_t* name : {L"plain", L"custom", L"notes.txt", L"tool.exe"}) {
+        SCOPED_TRACE(narrow(name));
+        const HTREEITEM row = findTreeItem(tree, top, name);
+        ASSERT_NE(nullptr, row);
+        EXPECT_EQ(shellIcon(files.path(name)), rowIcon(tree, row));
+    }
+    EXPECT_EQ(shellIcon(computer), rowIcon(tree, TreeView_GetNextSibling(tree, top)));
+    SetFileAttributesW(files.path(L"custom").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ShellTreeControl, AWindowThatGoesWhileIconsAreLookedUpLeavesNothingBehind)
+{
+    // My Computer's drives and items are not files: their icons come from the icon thread.
+    ComRef<IShellItem> computer;
+    ASSERT_EQ(S_OK, SHGetKnownFolderItem(FOLDERID_ComputerFolder, KF_FLAG_DEFAULT, nullptr,
+                                         IID_PPV_ARGS(computer.put())));
+    ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), allItems, NSTCRS_EXPANDED, nullptr));
+    UpdateWindow(parent.get());
+    ASSERT_GT(ShellTreeIconsPending(), 0);
+    control->RemoveAllRoots();
+    EXPECT_EQ(0, ShellTreeIconsPending()) << "removed rows wait for nothing";
+
+    ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), allItems, NSTCRS_EXPANDED, nullptr));
+    UpdateWindow(parent.get());
+    ASSERT_GT(ShellTreeIconsPending(), 0);
+    parent.destroy();
+    EXPECT_EQ(0, ShellTreeIconsPending());
+    Sleep(50);
+    pump();  // answers for a window that is gone reach no one
+    control.reset();
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
 TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
 {
     HWND host = GetParent(tree);
