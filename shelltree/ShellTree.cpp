@@ -75,6 +75,8 @@ HRESULT ShellTreeRegister()
                                              REGCLS_MULTIPLEUSE, &registration);
     if (FAILED(hr))
         registration = 0;
+    else
+        prepareIcons();
     return hr;
 }
 

@@ -53,6 +53,9 @@ DWORD WINAPI lookUpIcons(void* parameter)
 {
     Queue& queue = *static_cast<Queue*>(parameter);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHFILEINFOW folder = {};
+    SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &folder, sizeof(folder),
+                   SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
     for (;;) {
         WaitForSingleObject(queue.wake, INFINITE);
         for (;;) {
@@ -130,6 +133,15 @@ UINT requestIcon(HWND window, PCIDLIST_ABSOLUTE list, bool folder) noexcept
     }
     SetEvent(queue->wake);
     return ticket;
+}
+
+void prepareIcons() noexcept
+{
+    if (Queue* queue = theQueue()) {
+        EnterCriticalSection(&queue->lock);
+        startWorker(*queue);
+        LeaveCriticalSection(&queue->lock);
+    }
 }
 
 void forgetIcons(HWND window) noexcept

@@ -19,6 +19,10 @@ constexpr WORD noIcon = 0xFFFF;
 // icon up itself.
 UINT requestIcon(HWND window, PCIDLIST_ABSOLUTE list, bool folder) noexcept;
 
+// Starts the icon thread and has it load the system image list, which takes a while, so that
+// the application builds its windows meanwhile.
+void prepareIcons() noexcept;
+
 // Drops the requests made for `window` that have not been looked up yet.
 void forgetIcons(HWND window) noexcept;
 

@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 #include <windowsx.h>
 #include <new>
+#include <unordered_set>
 
 namespace shelltree {
 
@@ -54,6 +55,52 @@ LONGLONG microseconds() noexcept
 
 // Icon lookups one paint may make itself before it leaves the rest to the icon thread.
 constexpr LONGLONG iconBudget = 4000;
+
+// The kinds of file (extensions) whose icon this process has had looked up: the system image
+// list holds it since, so the next file of the kind is answered at once. The first file of a
+// kind may need its icon extracted, which can take long.
+SRWLOCK kindsLock = SRWLOCK_INIT;
+std::unordered_set<std::wstring>* kindsLookedUp = nullptr;
+
+std::wstring kindOf(const WIN32_FIND_DATAW& data)
+{
+    std::wstring kind = PathFindExtensionW(data.cFileName);
+    CharLowerBuffW(&kind[0], static_cast<DWORD>(kind.size()));
+    return kind;
+}
+
+bool kindLookedUp(const WIN32_FIND_DATAW& data) noexcept
+{
+    try {
+        const std::wstring kind = kindOf(data);
+        AcquireSRWLockShared(&kindsLock);
+        const bool known = kindsLookedUp && kindsLookedUp->count(kind) != 0;
+        ReleaseSRWLockShared(&kindsLock);
+        return known;
+    } catch (...) {
+        return false;
+    }
+}
+
+void kindIsLookedUp(const WIN32_FIND_DATAW& data) noexcept
+{
+    AcquireSRWLockExclusive(&kindsLock);
+    try {
+        if (!kindsLookedUp)
+            kindsLookedUp = new std::unordered_set<std::wstring>;
+        kindsLookedUp->insert(kindOf(data));
+    } catch (...) {
+    }
+    ReleaseSRWLockExclusive(&kindsLock);
+}
+
+// The file-system data of the item's own ID, when it has any.
+bool fileDataOf(Item* item, WIN32_FIND_DATAW& data) noexcept
+{
+    return !ILIsEmpty(item->childId()) &&
+           SUCCEEDED(SHGetDataFromIDListW(item->parentFolder(), item->childId(), SHGDFIL_FINDDATA, &data,
+                                          sizeof(data)));
+}
 
 bool registerHostClass(HINSTANCE instance) noexcept
 {
@@ -296,8 +343,7 @@ bool Control::iconOf(Node* node, int& normal, int& open) noexcept
         return false;  // asked while measuring, or its own icon is on its way: the stand-in
     Item* item = node->item.get();
     WIN32_FIND_DATAW data = {};
-    const bool fileSystem = !ILIsEmpty(item->childId()) &&
-        SUCCEEDED(SHGetDataFromIDListW(item->parentFolder(), item->childId(), SHGDFIL_FINDDATA, &data, sizeof(data)));
+    const bool fileSystem = fileDataOf(item, data);
     // A folder with neither the read-only nor the system attribute shows the generic folder
     // icon: the shell reads a folder's desktop.ini, its custom icon, only when one is set.
     // Deciding it from the ID list's own data saves a lookup that reads that file.
@@ -305,9 +351,11 @@ bool Control::iconOf(Node* node, int& normal, int& open) noexcept
     const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (fileSystem && node->folder && directory && !(data.dwFileAttributes & special))
         return true;
-    // Drives, virtual items and folders of their own kind may take long to answer; so may
-    // anything once this paint has spent its budget. Their icons come from the icon thread.
-    if ((!fileSystem || directory || paintIconTime > iconBudget) && awaitIcon(node))
+    // Drives, virtual items, folders of their own kind and the first file of a kind may take
+    // long to answer; so may anything once this paint has spent its budget. Their icons come
+    // from the icon thread.
+    const bool quick = fileSystem && !directory && kindLookedUp(data) && paintIconTime <= iconBudget;
+    if (!quick && awaitIcon(node))
         return false;
     const LONGLONG started = microseconds();
     if (ILIsEmpty(item->childId()) || node->level == 0) {
@@ -353,6 +401,9 @@ void Control::onIcon(UINT ticket, LPARAM icons) noexcept
         return;
     Node* node = found->second;
     stopAwaiting(node);
+    WIN32_FIND_DATAW data = {};
+    if (fileDataOf(node->item.get(), data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        kindIsLookedUp(data);
     if (!tree || !node->handle)
         return;
     const WORD normal = LOWORD(icons), open = HIWORD(icons);
