@@ -1,6 +1,7 @@
 // Awkward file systems under a real tree: paths longer than MAX_PATH, names outside the
 // ANSI code page, names of dots only, files and folders that vanish while the tree is open,
-// and a drive letter that does not exist. Nothing crashes and the filter's rules decide.
+// a drive letter that does not exist, and a folder that may not be read (prepared outside by
+// locked.sh). Nothing crashes and the filter's rules decide.
 #include <afxwin.h>
 #include <gtest/gtest.h>
 #include "DemoTestSupport.h"
@@ -220,6 +221,60 @@ TEST_F(StressFileSystem, DriveLetterThatDoesNotExist)
     EXPECT_TRUE(FAILED(Tree().SetSelectedPath((root + L"folder").c_str(), true)));
     EXPECT_EQ(selected, SelectedPath(Tree()));
     EXPECT_EQ(std::vector<std::wstring>{m_folder.Path()}, RootPaths(Tree()));
+}
+
+// A folder without read permission, made by locked.sh, which names its parent in
+// SYLVANET_LOCKED_PARENT: "locked" (no permissions at all, holding "inside.txt" and the
+// folder "inner") beside "open.txt". Skipped when run without it.
+TEST(StressLockedFolder, AFolderWithoutReadPermissionIsShownEmptyAndDecidedByTheRules)
+{
+    wchar_t parent[MAX_PATH] = L"";
+    if (!GetEnvironmentVariableW(L"SYLVANET_LOCKED_PARENT", parent, MAX_PATH))
+        GTEST_SKIP() << "run by locked.sh";
+    const std::wstring locked = std::wstring(parent) + L"\\locked";
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((locked + L"\\*").c_str(), &data);
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    ASSERT_EQ(INVALID_HANDLE_VALUE, search) << "the folder can be read: the test would show nothing";
+
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CSylvanetDemoView* view = app.ActiveView();
+    ASSERT_NE(nullptr, view);
+    CSylvanetDemoCtrl& tree = view->m_ctrlTree;
+    tree.m_bShowFiles = true;
+    ShowRoot(*view, parent);
+    CComPtr<IShellItem> root = FirstRoot(tree);
+    ASSERT_TRUE(root);
+    const std::vector<std::wstring> shown = ChildNames(tree, root);
+    EXPECT_TRUE(Contains(shown, L"open.txt"));
+    EXPECT_TRUE(Contains(shown, L"locked")) << "its own attributes can be read";
+
+    // Expanding it, refreshing and selecting a path inside it change nothing and crash nothing.
+    CComPtr<IShellItem> lockedItem;
+    ASSERT_HRESULT_SUCCEEDED(SHCreateItemFromParsingName(locked.c_str(), nullptr, IID_PPV_ARGS(&lockedItem)));
+    tree.GetTreeControl()->SetItemState(lockedItem, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    Pump();
+    EXPECT_TRUE(ChildNames(tree, lockedItem).empty());
+    app.Command(ID_VIEW_REFRESH);
+    Pump();
+    EXPECT_EQ(shown, ChildNames(tree, FirstRoot(tree)));
+    const std::vector<std::wstring> roots = RootPaths(tree);
+    tree.SetSelectedPath((locked + L"\\inner").c_str(), true);
+    Pump();
+    EXPECT_EQ(roots, RootPaths(tree));
+
+    // The filter: what cannot be read inside is hidden, and a mask's search there finds nothing.
+    CComPtr<IShellItemFilter> filter;
+    filter.Attach(new CNameSpaceTreeControlFilter(&tree));
+    EXPECT_EQ(S_OK, filter->IncludeItem(MakeFakeFileItem(locked).Get()));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(locked + L"\\inside.txt").Get()));
+    tree.SetFilenameMasks("*.txt");
+    EXPECT_TRUE(tree.IncludeFile((std::wstring(parent) + L"\\open.txt").c_str()));
+    EXPECT_FALSE(tree.IncludeFile((locked + L"\\inside.txt").c_str()));
+    std::printf("stress: file system: a folder without read permission: shown, %zu children, no crash\n",
+                ChildNames(tree, lockedItem).size());
 }
 
 } // namespace

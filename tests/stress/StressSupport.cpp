@@ -20,7 +20,7 @@ int CountSuitesRun()
     const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
     int suites = 0;
     for (int i = 0; i < unit.total_test_suite_count(); ++i)
-        if (unit.GetTestSuite(i)->should_run())
+        if (unit.GetTestSuite(i)->test_to_run_count() > unit.GetTestSuite(i)->skipped_test_count())
             ++suites;
     return suites;
 }
