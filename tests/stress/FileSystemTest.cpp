@@ -273,6 +273,8 @@ TEST(StressLockedFolder, AFolderWithoutReadPermissionIsShownEmptyAndDecidedByThe
     tree.SetFilenameMasks("*.txt");
     EXPECT_TRUE(tree.IncludeFile((std::wstring(parent) + L"\\open.txt").c_str()));
     EXPECT_FALSE(tree.IncludeFile((locked + L"\\inside.txt").c_str()));
+    Figures().paths += 5;  // the locked folder, its file, its folder, and the two decided by masks
+    Figures().windows += 1;
     std::printf("stress: file system: a folder without read permission: shown, %zu children, no crash\n",
                 ChildNames(tree, lockedItem).size());
 }
