@@ -1,6 +1,7 @@
 // CMaskSearchCache: wildcard directory searches read once and reused while
 // their folder stays unchanged.
 #include "MaskSearchCache.h"
+#include "SylvanetPaths.h"
 #include <afx.h>
 #include <algorithm>
 #include <cwctype>
@@ -28,16 +29,6 @@ ULONGLONG SystemTimeValue()
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
     return FileTimeValue(ft);
-}
-
-// The ordinary form of a path the search reports under an extended pattern.
-CStringW OrdinaryPath(const CStringW& sPath)
-{
-    if (sPath.Left(8).CompareNoCase(L"\\\\?\\UNC\\") == 0)
-        return L"\\\\" + sPath.Mid(8);
-    if (sPath.Left(4) == L"\\\\?\\")
-        return sPath.Mid(4);
-    return sPath;
 }
 
 // A key that two paths share whenever a comparison without regard to case
@@ -83,6 +74,15 @@ bool FolderWriteTime(const std::wstring& sFolder, FILETIME& ftWrite)
 }
 
 } // namespace
+
+CStringW SylvanetOrdinaryPath(const CStringW& sPath)
+{
+    if (sPath.Left(8).CompareNoCase(L"\\\\?\\UNC\\") == 0)
+        return L"\\\\" + sPath.Mid(8);
+    if (sPath.Left(4) == L"\\\\?\\")
+        return sPath.Mid(4);
+    return sPath;
+}
 
 CMaskSearchCache& CMaskSearchCache::ForThread()
 {
@@ -182,7 +182,7 @@ CMaskSearchCache::Search* CMaskSearchCache::Read(const std::wstring& sPattern, c
     while (bWorking) {
         bWorking = finder.FindNextFile();
         const std::wstring sApiPath(finder.GetFilePath().GetString());
-        const std::wstring sPath(OrdinaryPath(sApiPath.c_str()).GetString());
+        const std::wstring sPath(SylvanetOrdinaryPath(sApiPath.c_str()).GetString());
         Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
         const size_t nName = entry.sName.size();
         const bool bJoined = !entry.sName.empty() && sPath.size() > nName && sApiPath.size() > nName &&
@@ -218,7 +218,7 @@ bool CMaskSearchCache::FindsDirectly(const std::wstring& sPattern, LPCWSTR pszPa
     BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
     while (bWorking) {
         bWorking = finder.FindNextFile();
-        if (OrdinaryPath(finder.GetFilePath()).CompareNoCase(pszPath) == 0 && !finder.MatchesMask(dwAttributesToHide))
+        if (SylvanetOrdinaryPath(finder.GetFilePath()).CompareNoCase(pszPath) == 0 && !finder.MatchesMask(dwAttributesToHide))
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
 #include "MaskSearchCache.h"
+#include "SylvanetPaths.h"
 #include <atlconv.h>
 #include <algorithm>
 #include <memory>
@@ -48,10 +49,23 @@ void FindExtension(const std::wstring& sName, size_t& nBegin, size_t& nEnd)
         nBegin = nDot;
 }
 
-// The search pattern for a mask: the item's folder with the mask's file name,
-// whose extension then replaces the result's (dropping any stream name).
-// Empty when the mask has no file name (empty, or ending in a separator).
-std::wstring SearchPattern(const std::wstring& sItemPath, const std::wstring& sMask)
+// The form in which the file functions take an absolute path literally: the ordinary
+// form's rules would cut trailing dots and blanks off its last component and so read
+// another entry's attributes ("secret." as "secret", "..." as its folder).
+std::wstring LiteralPath(const std::wstring& sPath)
+{
+    if (sPath.compare(0, 4, L"\\\\?\\") == 0)
+        return sPath;
+    if (sPath.compare(0, 2, L"\\\\") == 0 && sPath.size() > 2 && sPath[2] != L'.')
+        return L"\\\\?\\UNC\\" + sPath.substr(2);
+    if (sPath.size() >= 3 && sPath[1] == L':' && sPath[2] == L'\\')
+        return L"\\\\?\\" + sPath;
+    return SylvanetFileApiPath(sPath);
+}
+
+} // namespace
+
+std::wstring SylvanetSearchPattern(const std::wstring& sItemPath, const std::wstring& sMask)
 {
     std::wstring sMaskName = sMask.substr(FileNameStart(sMask));
     if (sMaskName.empty())
@@ -73,9 +87,7 @@ std::wstring SearchPattern(const std::wstring& sItemPath, const std::wstring& sM
     return sPattern;
 }
 
-// Paths of MAX_PATH characters or more reach the wide file functions only in
-// their extended form; shorter ones are passed as they are.
-std::wstring FileApiPath(const std::wstring& sPath)
+std::wstring SylvanetFileApiPath(const std::wstring& sPath)
 {
     if (sPath.size() < MAX_PATH || sPath.compare(0, 4, L"\\\\?\\") == 0)
         return sPath;
@@ -83,22 +95,6 @@ std::wstring FileApiPath(const std::wstring& sPath)
         return L"\\\\?\\UNC\\" + sPath.substr(2);
     return L"\\\\?\\" + sPath;
 }
-
-// The form in which the file functions take an absolute path literally: the ordinary
-// form's rules would cut trailing dots and blanks off its last component and so read
-// another entry's attributes ("secret." as "secret", "..." as its folder).
-std::wstring LiteralPath(const std::wstring& sPath)
-{
-    if (sPath.compare(0, 4, L"\\\\?\\") == 0)
-        return sPath;
-    if (sPath.compare(0, 2, L"\\\\") == 0 && sPath.size() > 2 && sPath[2] != L'.')
-        return L"\\\\?\\UNC\\" + sPath.substr(2);
-    if (sPath.size() >= 3 && sPath[1] == L':' && sPath[2] == L'\\')
-        return L"\\\\?\\" + sPath;
-    return FileApiPath(sPath);
-}
-
-} // namespace
 
 HRESULT CSylvanet::IncludeItem(IShellItem* psi)
 {
@@ -172,10 +168,10 @@ bool CSylvanet::IncludeFile(LPCWSTR pszPath)
     for (const CString& sMask : m_FilenameMasks) {
         bool bFound = false;
         SylvanetContain(S_FALSE, [&] {
-            std::wstring sPattern = SearchPattern(sPath, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
+            std::wstring sPattern = SylvanetSearchPattern(sPath, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
             if (sPattern.empty())
                 return S_FALSE;
-            bFound = CMaskSearchCache::ForThread().Finds(FileApiPath(sPattern), pszPath, m_dwFileAttributesToHide);
+            bFound = CMaskSearchCache::ForThread().Finds(SylvanetFileApiPath(sPattern), pszPath, m_dwFileAttributesToHide);
             return S_OK;
         });
         if (bFound)

@@ -63,20 +63,20 @@ public:
                 break;
             case 1:
                 if (!victim.empty())
-                    DeleteFileW(reference::FileApiPath(victim).c_str());
+                    DeleteFileW(SylvanetFileApiPath(victim).c_str());
                 break;
             case 2:
                 if (!victim.empty())
-                    MoveFileW(reference::FileApiPath(victim).c_str(),
-                              reference::FileApiPath(victim.substr(0, victim.rfind(L'\\') + 1) + Name()).c_str());
+                    MoveFileW(SylvanetFileApiPath(victim).c_str(),
+                              SylvanetFileApiPath(victim.substr(0, victim.rfind(L'\\') + 1) + Name()).c_str());
                 break;
             case 3:
                 if (!victim.empty())
-                    MoveFileW(reference::FileApiPath(victim).c_str(), reference::FileApiPath(OtherCase(victim)).c_str());
+                    MoveFileW(SylvanetFileApiPath(victim).c_str(), SylvanetFileApiPath(OtherCase(victim)).c_str());
                 break;
             default:
                 if (!victim.empty())
-                    SetFileAttributesW(reference::FileApiPath(victim).c_str(), Attributes());
+                    SetFileAttributesW(SylvanetFileApiPath(victim).c_str(), Attributes());
                 break;
             }
         }
@@ -103,11 +103,11 @@ private:
     void Create()
     {
         const std::wstring path = m_folders[Pick(3)] + L"\\" + Name();
-        HANDLE h = CreateFileW(reference::FileApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        HANDLE h = CreateFileW(SylvanetFileApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
-        SetFileAttributesW(reference::FileApiPath(path).c_str(), Attributes());
+        SetFileAttributesW(SylvanetFileApiPath(path).c_str(), Attributes());
     }
 
     std::wstring OtherCase(std::wstring path)
@@ -122,7 +122,7 @@ private:
     {
         std::vector<std::wstring> paths;
         WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW(reference::FileApiPath(folder + L"\\*").c_str(), &data);
+        HANDLE h = FindFirstFileW(SylvanetFileApiPath(folder + L"\\*").c_str(), &data);
         if (h == INVALID_HANDLE_VALUE)
             return paths;
         do {
@@ -154,10 +154,10 @@ std::string Mismatches(CProbeSylvanet& ctrl, CMaskSearchCache& cache, RandomFold
         if (ctrl.IncludeFile(path.c_str()) != expected)
             report += (expected ? "  missed " : "  wrongly found ") + Narrow(path) + "\n";
         for (const CString& sMask : ctrl.m_FilenameMasks) {
-            const std::wstring pattern = reference::SearchPattern(path, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
+            const std::wstring pattern = SylvanetSearchPattern(path, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
             if (pattern.empty())
                 continue;
-            const std::wstring search = reference::FileApiPath(pattern);
+            const std::wstring search = SylvanetFileApiPath(pattern);
             const bool found = reference::Finds(search, path.c_str(), dwHide);
             if (cache.Finds(search, path.c_str(), dwHide) != found)
                 report += (found ? "  search missed " : "  search wrongly found ") + Narrow(path) + " under " +
