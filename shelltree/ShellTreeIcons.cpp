@@ -39,14 +39,9 @@ Queue* theQueue() noexcept
 LONG lastTicket = 0;
 LONG awaited = 0;
 
-WORD iconOf(PCIDLIST_ABSOLUTE list, UINT extra) noexcept
+WORD answer(int icon) noexcept
 {
-    SHFILEINFOW info = {};
-    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list), 0, &info, sizeof(info),
-                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extra) ||
-        info.iIcon < 0 || info.iIcon >= noIcon)
-        return noIcon;
-    return static_cast<WORD>(info.iIcon);
+    return icon < 0 || icon >= noIcon ? noIcon : static_cast<WORD>(icon);
 }
 
 DWORD WINAPI lookUpIcons(void* parameter)
@@ -69,8 +64,8 @@ DWORD WINAPI lookUpIcons(void* parameter)
             LeaveCriticalSection(&queue.lock);
             if (!any)
                 break;
-            const WORD normal = iconOf(request.list, 0);
-            const WORD open = request.folder ? iconOf(request.list, SHGFI_OPENICON) : normal;
+            const WORD normal = answer(systemIcon(request.list));
+            const WORD open = request.folder ? answer(systemIcon(request.list, SHGFI_OPENICON)) : normal;
             ILFree(request.list);
             PostMessageW(request.window, iconMessage(), request.ticket, MAKELPARAM(normal, open));
         }
@@ -99,6 +94,15 @@ bool startWorker(Queue& queue) noexcept
 }
 
 } // namespace
+
+int systemIcon(PCIDLIST_ABSOLUTE list, UINT extra) noexcept
+{
+    SHFILEINFOW info = {};
+    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list), 0, &info, sizeof(info),
+                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extra))
+        return -1;
+    return info.iIcon;
+}
 
 UINT iconMessage() noexcept
 {

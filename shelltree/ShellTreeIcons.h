@@ -14,6 +14,10 @@ namespace shelltree {
 UINT iconMessage() noexcept;
 constexpr WORD noIcon = 0xFFFF;
 
+// The item's icon in the system's small image list (with SHGFI_OPENICON in `extra`, its open
+// icon), or -1 when the shell gives none. May take long; made for any thread.
+int systemIcon(PCIDLIST_ABSOLUTE list, UINT extra = 0) noexcept;
+
 // Queues a lookup of the icons of the item `list` names for `window`; the list is copied.
 // Returns the request's ticket, or 0 when it cannot be queued: the caller then looks the
 // icon up itself.

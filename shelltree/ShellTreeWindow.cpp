@@ -60,7 +60,7 @@ constexpr LONGLONG iconBudget = 4000;
 // list holds it since, so the next file of the kind is answered at once. The first file of a
 // kind may need its icon extracted, which can take long.
 SRWLOCK kindsLock = SRWLOCK_INIT;
-std::unordered_set<std::wstring>* kindsLookedUp = nullptr;
+std::unordered_set<std::wstring> kindsLookedUp;
 
 std::wstring kindOf(const WIN32_FIND_DATAW& data)
 {
@@ -74,7 +74,7 @@ bool kindLookedUp(const WIN32_FIND_DATAW& data) noexcept
     try {
         const std::wstring kind = kindOf(data);
         AcquireSRWLockShared(&kindsLock);
-        const bool known = kindsLookedUp && kindsLookedUp->count(kind) != 0;
+        const bool known = kindsLookedUp.count(kind) != 0;
         ReleaseSRWLockShared(&kindsLock);
         return known;
     } catch (...) {
@@ -84,14 +84,16 @@ bool kindLookedUp(const WIN32_FIND_DATAW& data) noexcept
 
 void kindIsLookedUp(const WIN32_FIND_DATAW& data) noexcept
 {
-    AcquireSRWLockExclusive(&kindsLock);
     try {
-        if (!kindsLookedUp)
-            kindsLookedUp = new std::unordered_set<std::wstring>;
-        kindsLookedUp->insert(kindOf(data));
+        const std::wstring kind = kindOf(data);
+        AcquireSRWLockExclusive(&kindsLock);
+        try {
+            kindsLookedUp.insert(kind);
+        } catch (...) {
+        }
+        ReleaseSRWLockExclusive(&kindsLock);
     } catch (...) {
     }
-    ReleaseSRWLockExclusive(&kindsLock);
 }
 
 // The file-system data of the item's own ID, when it has any.
@@ -359,10 +361,9 @@ bool Control::iconOf(Node* node, int& normal, int& open) noexcept
         return false;
     const LONGLONG started = microseconds();
     if (ILIsEmpty(item->childId()) || node->level == 0) {
-        SHFILEINFOW file = {};
-        if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(item->idList()), 0, &file, sizeof(file),
-                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON))
-            normal = open = file.iIcon;
+        const int icon = systemIcon(item->idList());
+        if (icon >= 0)
+            normal = open = icon;
     } else {
         normal = SHMapPIDLToSystemImageListIndex(item->parentFolder(), item->childId(), &open);
     }
