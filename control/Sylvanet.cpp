@@ -66,6 +66,7 @@ CSylvanet::~CSylvanet()
 
 BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags, NSTCSTYLE2 nsctsFlags2)
 {
+    SylvanetInitialize();
     if (!m_bAllowDragDrop)
         nsctsFlags |= NSTCS_DISABLEDRAGDROP;
 

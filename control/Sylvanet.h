@@ -17,6 +17,15 @@ constexpr DWORD DRIVE_TYPE_REMOTE = 0x04;
 constexpr DWORD DRIVE_TYPE_CDROM = 0x10;
 constexpr DWORD DRIVE_TYPE_RAMDISK = 0x20;
 
+// Decides, once for the process, which namespace tree control CSylvanet::Create makes: ours
+// (registered as the class object of CLSID_NamespaceTreeControl) when the host is Wine, whose
+// own control never asks the item filter, or when the environment variable SYLVANET_SHELLTREE
+// is "own"; the system's when it is "system" and on Windows. The first Create calls it; call it
+// yourself, after OLE is initialised, to make the decision earlier. S_OK: ours is in use;
+// S_FALSE: the system's; a failure (OLE not initialised on the thread) decides nothing, and the
+// next call tries again. Our registration lasts as long as the apartment of its thread.
+HRESULT SylvanetInitialize();
+
 // Event sinks and item filters of this module still alive (as a COM server
 // keeps for DllCanUnloadNow); 0 once every control and its shell control are gone.
 LONG SylvanetObjectCount();

@@ -352,7 +352,7 @@ int main(int argc, char** argv)
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_TREEVIEW_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", L"own");
-    if (ShellTreeRegister() != S_OK) {
+    if (SylvanetInitialize() != S_OK) {
         std::printf("bench: our control could not be registered\n");
         return 1;
     }
@@ -443,7 +443,6 @@ int main(int argc, char** argv)
     }
 
     table.Print();
-    ShellTreeRevoke();
     OleUninitialize();
     return 0;
 }

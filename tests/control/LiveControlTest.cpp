@@ -1,5 +1,5 @@
-// CSylvanet over a real namespace tree control in a real window: Wine's own
-// control and ours, each in turn. Keys are real key presses.
+// CSylvanet over a real namespace tree control in a real window: Wine's own control or
+// ours, as the run's setting chooses. Keys are real key presses.
 #include "ControlTestSupport.h"
 #include "ShellTree.h"
 #include <shlobj.h>
@@ -9,29 +9,18 @@ namespace {
 const NSTCSTYLE kDemoStyles = NSTCS_HASEXPANDOS | NSTCS_FULLROWSELECT | NSTCS_SHOWSELECTIONALWAYS |
                               NSTCS_NOINFOTIP | NSTCS_ALLOWJUNCTIONS;
 
-class LiveControlTest : public testing::TestWithParam<const char*> {
+// ctest runs this suite once per setting of SYLVANET_SHELLTREE: "system" keeps Wine's control,
+// "own" (like no setting under Wine) puts ours in place.
+bool OwnControlChosen()
+{
+    char szSetting[16] = "";
+    const DWORD cch = GetEnvironmentVariableA("SYLVANET_SHELLTREE", szSetting, sizeof szSetting);
+    return !(cch > 0 && cch < sizeof szSetting && lstrcmpiA(szSetting, "system") == 0);
+}
+
+class LiveControlTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_bOwn = std::string(GetParam()) == "own";
-        if (m_bOwn) {
-            m_bRegistered = ShellTreeRegister() == S_OK;
-            if (!m_bRegistered)
-                GTEST_SKIP() << "our namespace tree control is not registered here";
-        } else {
-            ShellTreeRevoke();
-        }
-        m_nOwnBefore = ShellTreeLiveObjects();
-    }
-    void TearDown() override
-    {
-        if (m_bOwn) {
-            if (m_bRegistered)
-                ShellTreeRevoke();
-        } else {
-            ShellTreeRegister();
-        }
-    }
+    void SetUp() override { m_nOwnBefore = ShellTreeLiveObjects(); }
     // Creates the control filling the parent's client area, with the desktop as root.
     void CreateWithDesktop(TestWindow& parent, CProbeSylvanet& ctrl)
     {
@@ -46,14 +35,21 @@ protected:
         PumpMessages(100);
     }
 
-    bool m_bOwn = false;
-    bool m_bRegistered = false;
     LONG m_nOwnBefore = 0;
 };
 
 } // namespace
 
-TEST_P(LiveControlTest, AttachesToTheShellControlsWindow)
+TEST_F(LiveControlTest, TheSettingChoosesTheShellControl)
+{
+    TestWindow parent(400, 300, true);
+    CProbeSylvanet ctrl;
+    ASSERT_NO_FATAL_FAILURE(CreateWithDesktop(parent, ctrl));
+    EXPECT_EQ(OwnControlChosen(), ShellTreeLiveObjects() > m_nOwnBefore);
+    EXPECT_EQ(OwnControlChosen() ? S_OK : S_FALSE, SylvanetInitialize()) << "the decision is kept";
+}
+
+TEST_F(LiveControlTest, AttachesToTheShellControlsWindow)
 {
     TestWindow parent(400, 300, true);
     CProbeSylvanet ctrl;
@@ -73,7 +69,7 @@ TEST_P(LiveControlTest, AttachesToTheShellControlsWindow)
     EXPECT_GE(SylvanetObjectCount(), 1) << "the sink lives while the control does";
 }
 
-TEST_P(LiveControlTest, F5KeyPressReachesRefreshOnce)
+TEST_F(LiveControlTest, F5KeyPressReachesRefreshOnce)
 {
     TestWindow parent(400, 300, true);
     CProbeSylvanet ctrl;
@@ -100,7 +96,7 @@ TEST_P(LiveControlTest, F5KeyPressReachesRefreshOnce)
     EXPECT_EQ(1, ctrl.m_nRefreshCalls);
 }
 
-TEST_P(LiveControlTest, ClosingTheWindowReleasesEverything)
+TEST_F(LiveControlTest, ClosingTheWindowReleasesEverything)
 {
     TestWindow parent(400, 300, true);
     CProbeSylvanet ctrl;
@@ -122,6 +118,3 @@ TEST_P(LiveControlTest, ClosingTheWindowReleasesEverything)
     EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
     EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
 }
-
-INSTANTIATE_TEST_SUITE_P(ShellControls, LiveControlTest, testing::Values("system", "own"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

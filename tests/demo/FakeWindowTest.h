@@ -4,14 +4,6 @@
 #include "DemoTestSupport.h"
 #include "FakeShellControl.h"
 #include "FakeShellItem.h"
-#include "ShellTree.h"
-
-// The application's start registered our control once more (registrations nest); this
-// gives that level back for the fake's lifetime, so the fake's scope can take the class.
-struct OwnControlSuspended {
-    OwnControlSuspended() { ShellTreeRevoke(); }
-    ~OwnControlSuspended() { ShellTreeRegister(); }
-};
 
 class FakeWindowTest : public testing::Test {
 protected:
@@ -56,7 +48,6 @@ protected:
     std::string AppendRootLine(const char* flags) { return "AppendRoot(" + m_root + ", " + flags + ", 0x2, filter)"; }
 
     DemoApp m_app;
-    OwnControlSuspended m_suspended;
     FakeShellControlScope m_scope;
     CSylvanetDemoView* m_pView = nullptr;
     std::string m_root;   // the desktop, as the fake writes it

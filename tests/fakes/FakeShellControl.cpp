@@ -3,6 +3,7 @@
 #include "FakeShellControl.h"
 #include "FakeShellItem.h"
 #include "ShellTree.h"
+#include "Sylvanet.h"
 #include <commctrl.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -379,6 +380,9 @@ std::string FakeShellState::CallText() const
 
 FakeShellControlScope::FakeShellControlScope() : m_state(std::make_shared<FakeShellState>())
 {
+    // The process's choice is made first, so that no later Create registers ours over the fake;
+    // ours then stands aside (the first class object registered is the one COM uses).
+    SylvanetInitialize();
     ShellTreeRevoke();
     m_factory = new FakeShellControlFactory(m_state);
     if (FAILED(CoRegisterClassObject(CLSID_NamespaceTreeControl, m_factory, CLSCTX_INPROC_SERVER,
@@ -391,7 +395,7 @@ FakeShellControlScope::~FakeShellControlScope()
     if (m_cookie)
         CoRevokeClassObject(m_cookie);
     m_factory->Release();
-    ShellTreeRegister();
+    ShellTreeRegister();  // ours back as the process chose it
 }
 
 std::string HwndText(HWND hwnd)

@@ -8,6 +8,7 @@
 #include <set>
 #include "FailAlloc.h"
 #include "FakeWindowTest.h"
+#include "ShellTree.h"
 #include "StressSupport.h"
 
 namespace {
@@ -103,7 +104,6 @@ protected:
     }
 
     DemoApp m_app;
-    OwnControlSuspended m_suspended;
     FakeShellControlScope m_scope;
     Microsoft::WRL::ComPtr<IShellItem> m_itemA, m_itemB, m_parent;
     LONG m_start = 0;   // alive before the test (left by an earlier fault)

@@ -1,11 +1,12 @@
 // Entry point of every test executable: the thread becomes a single-threaded
-// apartment, the tree-view class is registered, and our namespace tree control
-// stands in for the system's where the system's is Wine's (as in the demo).
+// apartment, the tree-view class is registered, and the process decides at once, as the
+// control's first Create would, which namespace tree control it uses (suites that make the
+// shell control through COM themselves see the same one).
 #include <windows.h>
 #include <commctrl.h>
 #include <ole2.h>
 #include <gtest/gtest.h>
-#include "ShellTree.h"
+#include "Sylvanet.h"
 
 int main(int argc, char** argv)
 {
@@ -14,9 +15,8 @@ int main(int argc, char** argv)
         return 2;
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    ShellTreeRegister();
+    SylvanetInitialize();
     int result = RUN_ALL_TESTS();
-    ShellTreeRevoke();
     OleUninitialize();
     return result;
 }

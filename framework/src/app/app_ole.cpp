@@ -1,8 +1,6 @@
-// AfxOleInit / AfxOleTerm: the application's OLE apartment and our namespace
-// tree control's registration, made once and undone once.
+// AfxOleInit / AfxOleTerm: the application's OLE apartment, made once and undone once.
 #include <afxdisp.h>
 #include <ole2.h>
-#include "ShellTree.h"
 
 namespace {
 bool g_oleStarted = false;
@@ -14,7 +12,6 @@ BOOL AfxOleInit()
         return TRUE;
     if (FAILED(::OleInitialize(nullptr)))
         return FALSE;
-    ShellTreeRegister();
     g_oleStarted = true;
     return TRUE;
 }
@@ -24,7 +21,6 @@ void AfxOleTerm(BOOL bJustRevoke)
     if (!g_oleStarted)
         return;
     g_oleStarted = false;
-    ShellTreeRevoke();
     if (!bJustRevoke)
         ::OleUninitialize();
 }

@@ -1,0 +1,27 @@
+// SylvanetInitialize: the process's one decision of which namespace tree control CSylvanet
+// makes. Ours stands in where the host's own control is Wine's, which never asks the filter.
+#include "Sylvanet.h"
+#include "ShellTree.h"
+#include <mutex>
+
+namespace {
+std::mutex g_decisionLock;
+bool g_bDecided = false;
+HRESULT g_hrDecision = S_FALSE;
+}
+
+HRESULT SylvanetInitialize()
+{
+    std::lock_guard<std::mutex> lock(g_decisionLock);
+    if (g_bDecided)
+        return g_hrDecision;
+    // Our registration is kept for the life of the process (of the thread's apartment).
+    const HRESULT hr = ShellTreeRegister();
+    if (FAILED(hr)) {
+        ShellTreeRevoke();  // a failed registration leaves nothing to keep; the next call tries again
+        return hr;
+    }
+    g_hrDecision = hr;
+    g_bDecided = true;
+    return hr;
+}
