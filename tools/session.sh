@@ -2,10 +2,9 @@
 # prefix, one persistent wineserver, a virtual display when there is none),
 # ended with everything it started when the script exits.
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 session_start() {
-  export WINEPREFIX="$1/wineprefix" WINEARCH=win32
-  export WINEDEBUG=${SYLVANET_WINEDEBUG:--all} WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-  "$(dirname "${BASH_SOURCE[0]}")/wine-prefix" "$WINEPREFIX"
+  wine_env "$1/wineprefix"
   xvfb_start
   trap session_stop EXIT
   # The session's services start here, detached from the output that ctest reads.
