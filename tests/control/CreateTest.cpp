@@ -17,8 +17,8 @@ protected:
     void TearDown() override
     {
         m_parent.Destroy();
-        State().advised.Reset();
-        State().site.Reset();
+        State().advised.Release();
+        State().site.Release();
         EXPECT_EQ(0, State().liveControls) << "a fake shell control was not released";
         EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter is still alive";
     }
@@ -120,7 +120,7 @@ TEST_F(CreateTest, CreatesAttachesAndTearsDownInOrder)
     EXPECT_EQ(CString("*.cpp,*.h"), m_ctrl.GetFilenameMasks());
     EXPECT_EQ(0x1106u, m_ctrl.GetFileAttributesToHide());
     // Only the reference the fake's state kept is left, and it reaches no control.
-    ASSERT_EQ(static_cast<IUnknown*>(static_cast<INameSpaceTreeControlEvents*>(pSink)), State().advised.Get());
+    ASSERT_EQ(static_cast<IUnknown*>(static_cast<INameSpaceTreeControlEvents*>(pSink)), State().advised.p);
     EXPECT_EQ(nullptr, pSink->m_pOwner);
     EXPECT_EQ(1, SylvanetObjectCount());
 }
@@ -240,10 +240,10 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
         EXPECT_EQ(std::string::npos, State().CallText().find("TreeUnadvise")) << State().CallText();
         // A sink the shell control kept has no owner to reach.
         if (State().advised) {
-            EXPECT_EQ(nullptr, AdvisedSink(State().advised.Get())->m_pOwner);
+            EXPECT_EQ(nullptr, AdvisedSink(State().advised.p)->m_pOwner);
         }
-        State().advised.Reset();
-        State().site.Reset();
+        State().advised.Release();
+        State().site.Release();
         EXPECT_EQ(0, SylvanetObjectCount());
         parent.Destroy();
         EXPECT_EQ(0, State().liveControls);
@@ -267,8 +267,8 @@ TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
     EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
     EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
     m_parent.Destroy();
-    State().advised.Reset();
-    State().site.Reset();
+    State().advised.Release();
+    State().site.Release();
 
     // Registered: it is revoked and the new tree view takes its place.
     TestWindow parent;
@@ -286,10 +286,10 @@ TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)
 {
     ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
     m_parent.Destroy();
-    Microsoft::WRL::ComPtr<INameSpaceTreeControlEvents> events;
-    ASSERT_EQ(S_OK, State().advised.As(&events));
-    Microsoft::WRL::ComPtr<INameSpaceTreeControlCustomDraw> draw;
-    ASSERT_EQ(S_OK, State().advised.As(&draw));
+    CComPtr<INameSpaceTreeControlEvents> events;
+    ASSERT_EQ(S_OK, State().advised.QueryInterface(&events));
+    CComPtr<INameSpaceTreeControlCustomDraw> draw;
+    ASSERT_EQ(S_OK, State().advised.QueryInterface(&draw));
 
     EXPECT_EQ(S_FALSE, events->OnItemClick(nullptr, NSTCEHT_ONITEMLABEL, NSTCECT_LBUTTON));
     WCHAR tip[8] = L"tip";
@@ -304,9 +304,9 @@ TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)
     EXPECT_EQ(S_FALSE, events->OnKeyboardInput(WM_KEYDOWN, VK_F5, 0));
     EXPECT_EQ(0, m_ctrl.m_nRefreshCalls);
 
-    events.Reset();
-    draw.Reset();
-    State().advised.Reset();
+    events.Release();
+    draw.Release();
+    State().advised.Release();
     EXPECT_EQ(0, SylvanetObjectCount());
 }
 
@@ -331,8 +331,8 @@ TEST_F(CreateTest, DeletedWhileItsWindowIsOpenTearsDownFirst)
     EXPECT_FALSE(::IsWindow(hwnd));
     EXPECT_EQ(JoinLines({"TreeUnadvise(0x5EED)", "SetSite(null)"}), State().CallText());
     ASSERT_TRUE(State().advised);
-    EXPECT_EQ(nullptr, AdvisedSink(State().advised.Get())->m_pOwner) << "the kept sink must not reach freed memory";
-    Microsoft::WRL::ComPtr<INameSpaceTreeControlEvents> events;
-    ASSERT_EQ(S_OK, State().advised.As(&events));
+    EXPECT_EQ(nullptr, AdvisedSink(State().advised.p)->m_pOwner) << "the kept sink must not reach freed memory";
+    CComPtr<INameSpaceTreeControlEvents> events;
+    ASSERT_EQ(S_OK, State().advised.QueryInterface(&events));
     EXPECT_EQ(S_FALSE, events->OnKeyboardInput(WM_KEYDOWN, VK_F5, 0));
 }

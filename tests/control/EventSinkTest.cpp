@@ -429,7 +429,7 @@ TEST(DefaultHooks, ItemPrePaintColoursCompressedAndEncryptedItems)
         spec.hrAttributes = c.hrAttributes;
         auto item = MakeFakeItem(spec);
         NSTCCUSTOMDRAW cd = {};
-        cd.psi = item.Get();
+        cd.psi = item.p;
         cd.nstcis = c.state;
         COLORREF clrText = kUntouched, clrBk = 0x654321;
         LRESULT lres = 77;
@@ -437,7 +437,7 @@ TEST(DefaultHooks, ItemPrePaintColoursCompressedAndEncryptedItems)
         EXPECT_EQ(c.expected, clrText);
         EXPECT_EQ(0x654321u, clrBk);
         EXPECT_EQ(CDRF_DODEFAULT, lres);
-        EXPECT_EQ(c.hrAttributes == S_OK && (c.attributes & SFGAO_COMPRESSED) != 0, ctrl.IsCompressed(item.Get()));
-        EXPECT_EQ(c.hrAttributes == S_OK && (c.attributes & SFGAO_ENCRYPTED) != 0, ctrl.IsEncrypted(item.Get()));
+        EXPECT_EQ(c.hrAttributes == S_OK && (c.attributes & SFGAO_COMPRESSED) != 0, ctrl.IsCompressed(item.p));
+        EXPECT_EQ(c.hrAttributes == S_OK && (c.attributes & SFGAO_ENCRYPTED) != 0, ctrl.IsEncrypted(item.p));
     }
 }

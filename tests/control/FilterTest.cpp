@@ -4,15 +4,13 @@
 #include "FakeShellItem.h"
 #include <shlobj.h>
 
-using Microsoft::WRL::ComPtr;
-
 namespace {
 
 const DWORD kHidden = FILE_ATTRIBUTE_HIDDEN, kSystem = FILE_ATTRIBUTE_SYSTEM, kReadOnly = FILE_ATTRIBUTE_READONLY;
 
-ComPtr<IShellItem> RealItem(const std::wstring& path)
+CComPtr<IShellItem> RealItem(const std::wstring& path)
 {
-    ComPtr<IShellItem> item;
+    CComPtr<IShellItem> item;
     SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(&item));
     return item;
 }
@@ -62,8 +60,8 @@ TEST(ItemFilter, DefaultsHideHiddenAndSystemEntries)
     CSylvanet ctrl;
     for (const Case& c : cases) {
         auto item = RealItem(c.path);
-        ASSERT_NE(nullptr, item.Get());
-        EXPECT_STREQ(c.expected, Shown(ctrl.IncludeItem(item.Get()))) << CW2A(c.path.c_str());
+        ASSERT_NE(nullptr, item.p);
+        EXPECT_STREQ(c.expected, Shown(ctrl.IncludeItem(item.p))) << CW2A(c.path.c_str());
     }
 }
 
@@ -74,18 +72,18 @@ TEST(ItemFilter, AttributeMasksAreBitwiseAndReadAtEachCall)
     auto systemDir = RealItem(dir.Folder(L"s", kSystem));
     auto hiddenFile = RealItem(dir.File(L"h.txt", kHidden));
     CSylvanet ctrl;
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyFile.Get()));
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(systemDir.Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyFile.p));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(systemDir.p));
     ctrl.SetFileAttributesToHide(kReadOnly);
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(readonlyFile.Get()));
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(hiddenFile.Get()));
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(systemDir.Get())) << "the file mask does not decide folders";
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(readonlyFile.p));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(hiddenFile.p));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(systemDir.p)) << "the file mask does not decide folders";
     ctrl.SetFolderAttributesToHide(kReadOnly);
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(systemDir.Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(systemDir.p));
     EXPECT_EQ(kReadOnly, ctrl.GetFolderAttributesToHide());
     EXPECT_EQ(kReadOnly, ctrl.GetFileAttributesToHide());
     ctrl.SetFileAttributesToHide(0);
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyFile.Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(readonlyFile.p));
 }
 
 TEST(ItemFilter, ItemsWithoutAFileSystemPathAreAlwaysShown)
@@ -96,10 +94,10 @@ TEST(ItemFilter, ItemsWithoutAFileSystemPathAreAlwaysShown)
     ctrl.SetDriveTypesToHide(0x3F);
     ctrl.SetFilenameMasks("");
     auto fake = MakeFakeVirtualItem(L"::{virtual}");
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(fake.Get()));
-    ComPtr<IShellItem> computer;
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(fake.p));
+    CComPtr<IShellItem> computer;
     ASSERT_EQ(S_OK, SHCreateItemInKnownFolder(FOLDERID_ComputerFolder, 0, nullptr, IID_PPV_ARGS(&computer)));
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(computer.Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(computer.p));
     EXPECT_EQ(S_OK, ctrl.IncludeItem(nullptr));
 }
 
@@ -110,9 +108,9 @@ TEST(ItemFilter, VanishedAndUnreadableEntriesAreHidden)
     auto item = RealItem(path);
     ASSERT_TRUE(DeleteFileW(path.c_str()));
     CSylvanet ctrl;
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(item.Get()));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(item.p));
     ctrl.SetFilenameMasks("*.txt");
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(item.Get()));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(item.p));
     EXPECT_FALSE(ctrl.IncludeFile(path.c_str()));
 }
 
@@ -133,14 +131,14 @@ TEST(ItemFilter, PathsLongerThanMaxPathAreDecidedLikeOthers)
     SetFileAttributesW(ExtendedPath(hidden).c_str(), kHidden);
 
     CSylvanet ctrl;
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(file).Get()));
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(MakeFakeFileItem(hidden).Get()));
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(folder).Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(file).p));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(MakeFakeFileItem(hidden).p));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(folder).p));
     ctrl.SetFilenameMasks("*.h,*.cpp");
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(file).Get()));
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(MakeFakeFileItem(folder + L"\\missing.cpp").Get()));
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(file).p));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(MakeFakeFileItem(folder + L"\\missing.cpp").p));
     ctrl.SetFilenameMasks("*.txt");
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(MakeFakeFileItem(file).Get()));
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(MakeFakeFileItem(file).p));
 }
 
 TEST(ItemFilter, DriveRootsTest)
@@ -180,17 +178,17 @@ TEST(ItemFilter, DriveRootsGoByKindAlone)
         ctrl.SetFolderAttributesToHide(0xFFFFFFFF);
         std::string shown;
         for (const wchar_t* drive : drives) {
-            if (ctrl.IncludeItem(MakeFakeFileItem(drive).Get()) == S_OK)
+            if (ctrl.IncludeItem(MakeFakeFileItem(drive).p) == S_OK)
                 shown += static_cast<char>(drive[0]);
         }
         EXPECT_EQ(c.shown, shown) << "hide 0x" << std::hex << c.hide;
     }
     CSylvanet ctrl;
     ctrl.SetDriveTypesToHide(0x3F);
-    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(L"?:\\").Get())) << "a kind without a bit";
+    EXPECT_EQ(S_OK, ctrl.IncludeItem(MakeFakeFileItem(L"?:\\").p)) << "a kind without a bit";
     auto realCdrom = RealItem(L"D:\\");
-    ASSERT_NE(nullptr, realCdrom.Get());
-    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(realCdrom.Get()));
+    ASSERT_NE(nullptr, realCdrom.p);
+    EXPECT_EQ(S_FALSE, ctrl.IncludeItem(realCdrom.p));
 }
 
 TEST(ItemFilter, OnlyTheSingleAllFilesMaskTakesTheShortcut)
@@ -216,21 +214,21 @@ TEST(ItemFilter, OnlyTheSingleAllFilesMaskTakesTheShortcut)
         SCOPED_TRACE(c.masks);
         CCountingSylvanet ctrl;
         ctrl.SetFilenameMasks(c.masks);
-        EXPECT_STREQ(c.fileShown, Shown(ctrl.IncludeItem(file.Get())));
-        EXPECT_STREQ(c.folderShown, Shown(ctrl.IncludeItem(folder.Get())));
-        EXPECT_STREQ("hidden", Shown(ctrl.IncludeItem(hiddenFolder.Get())));
+        EXPECT_STREQ(c.fileShown, Shown(ctrl.IncludeItem(file.p)));
+        EXPECT_STREQ(c.folderShown, Shown(ctrl.IncludeItem(folder.p)));
+        EXPECT_STREQ("hidden", Shown(ctrl.IncludeItem(hiddenFolder.p)));
         EXPECT_EQ(c.fileCalls, ctrl.nFileCalls);
         EXPECT_EQ(c.folderCalls, ctrl.nFolderCalls) << "IncludeFolder is asked only past the attribute test";
         // The override decides folders under any list but the all-files one.
         ctrl.bFolderAnswer = false;
-        EXPECT_STREQ(c.folderCalls ? "hidden" : "shown", Shown(ctrl.IncludeItem(folder.Get())));
+        EXPECT_STREQ(c.folderCalls ? "hidden" : "shown", Shown(ctrl.IncludeItem(folder.p)));
     }
     CSylvanet plain;
     EXPECT_FALSE(plain.IncludeFolder(L"Z:\\x", INVALID_FILE_ATTRIBUTES));
     EXPECT_FALSE(plain.IncludeFolder(L"Z:\\x", FILE_ATTRIBUTE_DIRECTORY | kHidden));
     EXPECT_TRUE(plain.IncludeFolder(L"Z:\\x", FILE_ATTRIBUTE_DIRECTORY | kReadOnly));
     SHCONTF flags = SHCONTF_NAVIGATION_ENUM;
-    EXPECT_EQ(E_NOTIMPL, plain.GetEnumFlagsForItem(file.Get(), &flags));
+    EXPECT_EQ(E_NOTIMPL, plain.GetEnumFlagsForItem(file.p, &flags));
     EXPECT_EQ(static_cast<SHCONTF>(SHCONTF_NAVIGATION_ENUM), flags) << "the flags are left as they were";
 }
 
@@ -252,9 +250,9 @@ TEST(ItemFilter, ThrowingOverrideIsContainedAtTheFilter)
     auto* pFilter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
     for (int kind : {0, 1}) {
         ctrl.kind = kind;
-        EXPECT_EQ(S_FALSE, pFilter->IncludeItem(file.Get())) << kind;
+        EXPECT_EQ(S_FALSE, pFilter->IncludeItem(file.p)) << kind;
     }
     SHCONTF flags = 0;
-    EXPECT_EQ(E_NOTIMPL, pFilter->GetEnumFlagsForItem(file.Get(), &flags));
+    EXPECT_EQ(E_NOTIMPL, pFilter->GetEnumFlagsForItem(file.p, &flags));
     EXPECT_EQ(0u, pFilter->Release());
 }

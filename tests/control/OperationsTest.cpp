@@ -6,8 +6,6 @@
 #include <functional>
 #include <shlobj.h>
 
-using Microsoft::WRL::ComPtr;
-
 namespace {
 
 const RECT kRect = {0, 0, 200, 100};
@@ -59,7 +57,7 @@ TEST_F(OperationsTest, SelectItemSelectsFirstThenExpands)
         State().failures.clear();
         if (c.failing)
             State().failures[c.failing] = kFail;
-        EXPECT_EQ(c.expected, m_ctrl.SelectItem(item.Get(), c.bExpand));
+        EXPECT_EQ(c.expected, m_ctrl.SelectItem(item.p, c.bExpand));
         EXPECT_EQ(JoinLines(c.calls), State().CallText());
     }
 }
@@ -67,7 +65,7 @@ TEST_F(OperationsTest, SelectItemSelectsFirstThenExpands)
 TEST_F(OperationsTest, SetSelectedPathParsesThenSelects)
 {
     const wchar_t kBad[] = L"Z:\\no such folder\\no such file.txt";
-    ComPtr<IShellItem> probe;
+    CComPtr<IShellItem> probe;
     HRESULT hrParse = SHCreateItemFromParsingName(kBad, nullptr, IID_PPV_ARGS(&probe));
     ASSERT_TRUE(FAILED(hrParse));
     EXPECT_EQ(HrText(hrParse), HrText(m_ctrl.SetSelectedPath(kBad, true)));
@@ -75,10 +73,10 @@ TEST_F(OperationsTest, SetSelectedPathParsesThenSelects)
 
     WCHAR szDir[MAX_PATH];
     GetWindowsDirectoryW(szDir, MAX_PATH);
-    ComPtr<IShellItem> real;
+    CComPtr<IShellItem> real;
     ASSERT_EQ(S_OK, SHCreateItemFromParsingName(szDir, nullptr, IID_PPV_ARGS(&real)));
     EXPECT_EQ(S_OK, m_ctrl.SetSelectedPath(szDir, true));
-    std::string name = ItemText(real.Get());
+    std::string name = ItemText(real.p);
     EXPECT_EQ(JoinLines({"SetItemState(" + name + ", 0x1, 0x1)", "SetItemState(" + name + ", 0x2, 0x2)"}),
               State().CallText());
 }
@@ -89,19 +87,19 @@ TEST_F(OperationsTest, SelectionIsReadThroughTheShellControl)
     auto second = MakeFakeFileItem(L"Z:\\second");
     State().selection = {first, second};
 
-    ComPtr<IShellItemArray> items;
+    CComPtr<IShellItemArray> items;
     ASSERT_EQ(S_OK, m_ctrl.GetSelectedItems(&items));
     DWORD count = 0;
     items->GetCount(&count);
     EXPECT_EQ(2u, count);
-    ComPtr<IShellItem> item;
+    CComPtr<IShellItem> item;
     ASSERT_EQ(S_OK, m_ctrl.GetSelectedItem(&item));
-    EXPECT_EQ("Z:\\first", ItemText(item.Get()));
+    EXPECT_EQ("Z:\\first", ItemText(item.p));
 
     State().failures["GetSelectedItems"] = kFail;
-    item.Reset();
+    item.Release();
     EXPECT_EQ(kFail, m_ctrl.GetSelectedItem(&item));
-    EXPECT_EQ(nullptr, item.Get());
+    EXPECT_EQ(nullptr, item.p);
 }
 
 TEST_F(OperationsTest, UpOneLevelSelectsTheParentWithoutExpanding)
@@ -142,18 +140,18 @@ TEST_F(OperationsTest, OpenItemNeedsAParentAndAnIdList)
 {
     auto item = MakeFakeFileItem(L"Z:\\a.txt");
     CProbeSylvanet uncreated;
-    EXPECT_EQ(E_FAIL, uncreated.OpenItem(item.Get()));
+    EXPECT_EQ(E_FAIL, uncreated.OpenItem(item.p));
 
     CProbeSylvanet orphan;
     ASSERT_TRUE(orphan.Create(kRect, nullptr, 0, NSTCS2_DEFAULT));
-    EXPECT_EQ(E_FAIL, orphan.OpenItem(item.Get()));
+    EXPECT_EQ(E_FAIL, orphan.OpenItem(item.p));
     orphan.DestroyWindow();
 
     // The fake item cannot give an ID list: that code comes back unchanged.
     PIDLIST_ABSOLUTE pidl = nullptr;
-    HRESULT hrIdList = SHGetIDListFromObject(item.Get(), &pidl);
+    HRESULT hrIdList = SHGetIDListFromObject(item.p, &pidl);
     ASSERT_TRUE(FAILED(hrIdList));
-    EXPECT_EQ(HrText(hrIdList), HrText(m_ctrl.OpenItem(item.Get())));
+    EXPECT_EQ(HrText(hrIdList), HrText(m_ctrl.OpenItem(item.p)));
     EXPECT_EQ(E_INVALIDARG, m_ctrl.OpenItem(nullptr));
 }
 

@@ -3,8 +3,6 @@
 #include "FakeWindowTest.h"
 #include <shlobj.h>
 
-using Microsoft::WRL::ComPtr;
-
 namespace {
 
 const HRESULT kFail = static_cast<HRESULT>(0x80041234);

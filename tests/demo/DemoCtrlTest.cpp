@@ -1,31 +1,22 @@
 // CSylvanetDemoCtrl: creation and the rebuild that keeps the selection, against the
 // recording fake (exact calls and failure paths) and against the real tree.
 #include "FakeWindowTest.h"
+#include "ComObject.h"
 #include "FailAlloc.h"
 #include <shlobj.h>
 #include <new>
-
-using Microsoft::WRL::ComPtr;
 
 namespace {
 
 const HRESULT kFail = static_cast<HRESULT>(0x80041234);
 
 // A selection whose count cannot be read.
-class UncountableArray final : public IShellItemArray {
+class UncountableArray final : public ComObject<UncountableArray, IShellItemArray> {
 public:
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    static const QITAB* InterfaceTable()
     {
         static const QITAB qit[] = {QITABENT(UncountableArray, IShellItemArray), {}};
-        return QISearch(this, qit, riid, ppv);
-    }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
-    IFACEMETHODIMP_(ULONG) Release() override
-    {
-        LONG refs = InterlockedDecrement(&m_refs);
-        if (refs == 0)
-            delete this;
-        return refs;
+        return qit;
     }
     IFACEMETHODIMP BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppv) override { *ppv = nullptr; return E_NOTIMPL; }
     IFACEMETHODIMP GetPropertyStore(GETPROPERTYSTOREFLAGS, REFIID, void** ppv) override { *ppv = nullptr; return E_NOTIMPL; }
@@ -34,9 +25,6 @@ public:
     IFACEMETHODIMP GetCount(DWORD* count) override { *count = 0; return kFail; }
     IFACEMETHODIMP GetItemAt(DWORD, IShellItem** ppsi) override { *ppsi = nullptr; return E_FAIL; }
     IFACEMETHODIMP EnumItems(IEnumShellItems** pp) override { *pp = nullptr; return E_NOTIMPL; }
-
-private:
-    LONG m_refs = 1;
 };
 
 } // namespace
@@ -49,7 +37,7 @@ TEST_F(DemoCtrlFakeTest, PopulateTreeRebuildsAndReselects)
     auto b = MakeFakeFileItem(L"Z:\\b");
     struct Case {
         const char* what;
-        std::vector<ComPtr<IShellItem>> selection;
+        std::vector<CComPtr<IShellItem>> selection;
         bool bExpandedB;
         std::map<std::string, HRESULT> failures;
         HRESULT expected;
@@ -89,7 +77,7 @@ TEST_F(DemoCtrlFakeTest, PopulateTreeRebuildsAndReselects)
     }
     State().failures.clear();
     ASSERT_EQ(1u, State().roots.size());
-    EXPECT_EQ(m_root, ItemText(State().roots[0].Get()));
+    EXPECT_EQ(m_root, ItemText(State().roots[0].p));
     ASSERT_TRUE(State().filters[0]);
 }
 
@@ -118,7 +106,7 @@ TEST_F(DemoCtrlFakeTest, FailedFilterAllocationLeavesNoRoots)
 
 TEST_F(DemoCtrlFakeTest, FailedCountReadLeavesTheRoots)
 {
-    ComPtr<IShellItemArray> uncountable;
+    CComPtr<IShellItemArray> uncountable;
     uncountable.Attach(new (std::nothrow) UncountableArray);
     ASSERT_TRUE(uncountable);
     State().selectionArray = uncountable;

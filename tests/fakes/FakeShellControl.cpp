@@ -1,6 +1,7 @@
 // The recording fake of the namespace tree control and the class object that
 // makes it. Every fake writes into the state of the scope that registered it.
 #include "FakeShellControl.h"
+#include "ComObject.h"
 #include "FakeShellItem.h"
 #include "ShellTree.h"
 #include "Sylvanet.h"
@@ -8,8 +9,6 @@
 #include <shlwapi.h>
 #include <algorithm>
 #include <cstdio>
-
-using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -25,9 +24,9 @@ std::string Hex(DWORD value)
 template <class I>
 bool IsFace(IUnknown* p, REFIID iid)
 {
-    ComPtr<I> face;
-    return SUCCEEDED(p->QueryInterface(iid, reinterpret_cast<void**>(face.GetAddressOf()))) &&
-           static_cast<IUnknown*>(face.Get()) == p;
+    CComPtr<I> face;
+    return SUCCEEDED(p->QueryInterface(iid, reinterpret_cast<void**>(&face))) &&
+           static_cast<IUnknown*>(face.p) == p;
 }
 
 // Names the face an interface argument is, so a recording shows which one was passed.
@@ -65,7 +64,7 @@ void RegisterWindowClass()
     RegisterClassW(&wc);
 }
 
-class FakeShellControl final : public INameSpaceTreeControl2, public IOleWindow, public IObjectWithSite {
+class FakeShellControl final : public ComObject<FakeShellControl, INameSpaceTreeControl2, IOleWindow, IObjectWithSite> {
 public:
     explicit FakeShellControl(std::shared_ptr<FakeShellState> state) : m_state(std::move(state))
     {
@@ -73,7 +72,7 @@ public:
     }
     ~FakeShellControl() { --m_state->liveControls; }
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    static const QITAB* InterfaceTable()
     {
         static const QITAB qit[] = {
             QITABENTMULTI(FakeShellControl, INameSpaceTreeControl, INameSpaceTreeControl2),
@@ -82,15 +81,7 @@ public:
             QITABENT(FakeShellControl, IObjectWithSite),
             {},
         };
-        return QISearch(this, qit, riid, ppv);
-    }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
-    IFACEMETHODIMP_(ULONG) Release() override
-    {
-        LONG refs = InterlockedDecrement(&m_refs);
-        if (refs == 0)
-            delete this;
-        return refs;
+        return qit;
     }
 
     // INameSpaceTreeControl
@@ -133,7 +124,7 @@ public:
         HRESULT hr = Record("TreeUnadvise", Hex(dwCookie));
         if (FAILED(hr))
             return hr;
-        m_sink.Reset();
+        m_sink.Release();
         return S_OK;
     }
     IFACEMETHODIMP AppendRoot(IShellItem* psiRoot, SHCONTF grfEnumFlags, NSTCROOTSTYLE grfRootStyle,
@@ -163,7 +154,7 @@ public:
         if (FAILED(hr))
             return hr;
         for (size_t i = 0; i < m_state->roots.size(); ++i) {
-            if (ItemText(m_state->roots[i].Get()) == ItemText(psiRoot)) {
+            if (ItemText(m_state->roots[i].p) == ItemText(psiRoot)) {
                 m_state->roots.erase(m_state->roots.begin() + i);
                 m_state->filters.erase(m_state->filters.begin() + i);
                 return S_OK;
@@ -319,37 +310,28 @@ private:
             found = m_state->failures.find(method);
         return found == m_state->failures.end() ? S_OK : found->second;
     }
-    static HRESULT ArrayOf(const std::vector<ComPtr<IShellItem>>& items, IShellItemArray** result)
+    static HRESULT ArrayOf(const std::vector<CComPtr<IShellItem>>& items, IShellItemArray** result)
     {
         std::vector<IShellItem*> raw;
         for (const auto& item : items)
-            raw.push_back(item.Get());
+            raw.push_back(item.p);
         return MakeFakeItemArray(raw).CopyTo(result);
     }
 
-    LONG m_refs = 1;
     std::shared_ptr<FakeShellState> m_state;
     HWND m_hwnd = nullptr;
-    ComPtr<IUnknown> m_sink;
-    ComPtr<IUnknown> m_site;
+    CComPtr<IUnknown> m_sink;
+    CComPtr<IUnknown> m_site;
 };
 
-class FakeShellControlFactory final : public IClassFactory {
+class FakeShellControlFactory final : public ComObject<FakeShellControlFactory, IClassFactory> {
 public:
     explicit FakeShellControlFactory(std::shared_ptr<FakeShellState> state) : m_state(std::move(state)) {}
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    static const QITAB* InterfaceTable()
     {
         static const QITAB qit[] = {QITABENT(FakeShellControlFactory, IClassFactory), {}};
-        return QISearch(this, qit, riid, ppv);
-    }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
-    IFACEMETHODIMP_(ULONG) Release() override
-    {
-        LONG refs = InterlockedDecrement(&m_refs);
-        if (refs == 0)
-            delete this;
-        return refs;
+        return qit;
     }
     IFACEMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {
@@ -367,7 +349,6 @@ public:
     IFACEMETHODIMP LockServer(BOOL) override { return S_OK; }
 
 private:
-    LONG m_refs = 1;
     std::shared_ptr<FakeShellState> m_state;
 };
 

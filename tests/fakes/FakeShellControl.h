@@ -5,7 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <shobjidl.h>
-#include <wrl/client.h>
+#include <atlbase.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,16 +30,16 @@ struct FakeShellState {
     bool answerNullWindow = false;   // GetWindow succeeds but hands out no window
 
     DWORD cookie = 0x5EED;                                     // what TreeAdvise hands out
-    Microsoft::WRL::ComPtr<IUnknown> advised;                  // the sink last advised: the state keeps it
-    Microsoft::WRL::ComPtr<IUnknown> site;                     // the current site
-    std::vector<Microsoft::WRL::ComPtr<IShellItem>> roots;     // appended roots, in order
-    std::vector<Microsoft::WRL::ComPtr<IShellItemFilter>> filters;   // the filter given with each root
+    CComPtr<IUnknown> advised;                  // the sink last advised: the state keeps it
+    CComPtr<IUnknown> site;                     // the current site
+    std::vector<CComPtr<IShellItem>> roots;     // appended roots, in order
+    std::vector<CComPtr<IShellItemFilter>> filters;   // the filter given with each root
 
     // Data that the queries answer from.
-    std::vector<Microsoft::WRL::ComPtr<IShellItem>> selection;              // GetSelectedItems
-    Microsoft::WRL::ComPtr<IShellItemArray> selectionArray;                 // when set, handed out instead
+    std::vector<CComPtr<IShellItem>> selection;              // GetSelectedItems
+    CComPtr<IShellItemArray> selectionArray;                 // when set, handed out instead
     std::map<std::string, NSTCITEMSTATE> itemStates;                        // GetItemState, by ItemText
-    std::map<std::string, Microsoft::WRL::ComPtr<IShellItem>> parents;     // GetNextItem(NSTCGNI_PARENT)
+    std::map<std::string, CComPtr<IShellItem>> parents;     // GetNextItem(NSTCGNI_PARENT)
     NSTCSTYLE style = 0;
     NSTCSTYLE2 style2 = NSTCS2_DEFAULT;
 

@@ -1,10 +1,9 @@
 // Fake shell items and item arrays: plain reference-counted COM objects that
 // answer from the data a test gave them.
 #include "FakeShellItem.h"
+#include "ComObject.h"
 #include <shlwapi.h>
 #include <new>
-
-using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -20,23 +19,15 @@ HRESULT CopyToTaskMem(const std::wstring& text, LPWSTR* result)
     return S_OK;
 }
 
-class FakeShellItem final : public IShellItem {
+class FakeShellItem final : public ComObject<FakeShellItem, IShellItem> {
 public:
     explicit FakeShellItem(const FakeItemSpec& spec) : m_spec(spec) { InterlockedIncrement(&g_liveObjects); }
     ~FakeShellItem() { InterlockedDecrement(&g_liveObjects); }
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    static const QITAB* InterfaceTable()
     {
         static const QITAB qit[] = {QITABENT(FakeShellItem, IShellItem), {}};
-        return QISearch(this, qit, riid, ppv);
-    }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
-    IFACEMETHODIMP_(ULONG) Release() override
-    {
-        LONG refs = InterlockedDecrement(&m_refs);
-        if (refs == 0)
-            delete this;
-        return refs;
+        return qit;
     }
 
     IFACEMETHODIMP BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppv) override
@@ -76,11 +67,10 @@ public:
     }
 
 private:
-    LONG m_refs = 1;
     FakeItemSpec m_spec;
 };
 
-class FakeShellItemArray final : public IShellItemArray {
+class FakeShellItemArray final : public ComObject<FakeShellItemArray, IShellItemArray> {
 public:
     explicit FakeShellItemArray(const std::vector<IShellItem*>& items)
     {
@@ -90,18 +80,10 @@ public:
     }
     ~FakeShellItemArray() { InterlockedDecrement(&g_liveObjects); }
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    static const QITAB* InterfaceTable()
     {
         static const QITAB qit[] = {QITABENT(FakeShellItemArray, IShellItemArray), {}};
-        return QISearch(this, qit, riid, ppv);
-    }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&m_refs); }
-    IFACEMETHODIMP_(ULONG) Release() override
-    {
-        LONG refs = InterlockedDecrement(&m_refs);
-        if (refs == 0)
-            delete this;
-        return refs;
+        return qit;
     }
 
     IFACEMETHODIMP BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppv) override
@@ -143,21 +125,20 @@ public:
     }
 
 private:
-    LONG m_refs = 1;
-    std::vector<ComPtr<IShellItem>> m_items;
+    std::vector<CComPtr<IShellItem>> m_items;
 };
 
 } // namespace
 
-ComPtr<IShellItem> MakeFakeItem(const FakeItemSpec& spec)
+CComPtr<IShellItem> MakeFakeItem(const FakeItemSpec& spec)
 {
     // The item's first reference goes to the smart pointer as it is (no AddRef).
-    ComPtr<IShellItem> item;
-    *item.GetAddressOf() = new FakeShellItem(spec);
+    CComPtr<IShellItem> item;
+    item.Attach(new FakeShellItem(spec));
     return item;
 }
 
-ComPtr<IShellItem> MakeFakeFileItem(const std::wstring& path, SFGAOF attributes)
+CComPtr<IShellItem> MakeFakeFileItem(const std::wstring& path, SFGAOF attributes)
 {
     FakeItemSpec spec;
     spec.path = path;
@@ -165,7 +146,7 @@ ComPtr<IShellItem> MakeFakeFileItem(const std::wstring& path, SFGAOF attributes)
     return MakeFakeItem(spec);
 }
 
-ComPtr<IShellItem> MakeFakeVirtualItem(const std::wstring& name, SFGAOF attributes)
+CComPtr<IShellItem> MakeFakeVirtualItem(const std::wstring& name, SFGAOF attributes)
 {
     FakeItemSpec spec;
     spec.name = name;
@@ -173,10 +154,10 @@ ComPtr<IShellItem> MakeFakeVirtualItem(const std::wstring& name, SFGAOF attribut
     return MakeFakeItem(spec);
 }
 
-ComPtr<IShellItemArray> MakeFakeItemArray(const std::vector<IShellItem*>& items)
+CComPtr<IShellItemArray> MakeFakeItemArray(const std::vector<IShellItem*>& items)
 {
-    ComPtr<IShellItemArray> array;
-    *array.GetAddressOf() = new FakeShellItemArray(items);
+    CComPtr<IShellItemArray> array;
+    array.Attach(new FakeShellItemArray(items));
     return array;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <shobjidl.h>
-#include <wrl/client.h>
+#include <atlbase.h>
 #include <string>
 #include <vector>
 
@@ -16,13 +16,13 @@ struct FakeItemSpec {
 };
 
 // A new fake item; the caller owns the one reference it comes with.
-Microsoft::WRL::ComPtr<IShellItem> MakeFakeItem(const FakeItemSpec& spec);
+CComPtr<IShellItem> MakeFakeItem(const FakeItemSpec& spec);
 // Shorthands: an item by its file-system path, and one that has no such path.
-Microsoft::WRL::ComPtr<IShellItem> MakeFakeFileItem(const std::wstring& path, SFGAOF attributes = 0);
-Microsoft::WRL::ComPtr<IShellItem> MakeFakeVirtualItem(const std::wstring& name, SFGAOF attributes = 0);
+CComPtr<IShellItem> MakeFakeFileItem(const std::wstring& path, SFGAOF attributes = 0);
+CComPtr<IShellItem> MakeFakeVirtualItem(const std::wstring& name, SFGAOF attributes = 0);
 
 // A new item array over the given items (each gets a reference of the array's).
-Microsoft::WRL::ComPtr<IShellItemArray> MakeFakeItemArray(const std::vector<IShellItem*>& items);
+CComPtr<IShellItemArray> MakeFakeItemArray(const std::vector<IShellItem*>& items);
 
 // Fake items and arrays still alive, so a test can show that nothing leaked.
 LONG FakeShellItemLiveObjects();

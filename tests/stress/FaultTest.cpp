@@ -35,9 +35,9 @@ protected:
     void TearDown() override
     {
         CloseAll();
-        m_itemA.Reset();
-        m_itemB.Reset();
-        m_parent.Reset();
+        m_itemA.Release();
+        m_itemB.Release();
+        m_parent.Release();
         EXPECT_EQ(0, State().liveControls) << "a shell control was not released";
         EXPECT_EQ(m_start, OurLiveObjects()) << "a sink, filter or item is still alive: " << SylvanetObjectCount()
                                        << " sinks and filters, " << FakeShellItemLiveObjects() << " fake items, "
@@ -53,8 +53,8 @@ protected:
         State().failures.clear();
         State().hrCreate = S_OK;
         State().selection = {m_itemA, m_itemB};
-        State().itemStates[ItemText(m_itemA.Get())] = NSTCIS_SELECTED | NSTCIS_EXPANDED;
-        State().parents[ItemText(m_itemA.Get())] = m_parent;
+        State().itemStates[ItemText(m_itemA.p)] = NSTCIS_SELECTED | NSTCIS_EXPANDED;
+        State().parents[ItemText(m_itemA.p)] = m_parent;
         m_app.Command(ID_FILE_NEW);
         CSylvanetDemoView* pView = m_app.ActiveView();
         if (pView && pView->m_ctrlTree.GetSafeHwnd() != State().hwnd)
@@ -70,12 +70,12 @@ protected:
         State().hrCreate = S_OK;
         for (int i = 0; i < 50 && m_app.ChildCount() > 0; ++i)
             RunAnswering([&] { m_app.Command(ID_FILE_CLOSE); });
-        State().advised.Reset();
-        State().site.Reset();
+        State().advised.Release();
+        State().site.Release();
         State().roots.clear();
         State().filters.clear();
         State().selection.clear();
-        State().selectionArray.Reset();
+        State().selectionArray.Release();
         State().parents.clear();
         State().itemStates.clear();
     }
@@ -105,7 +105,7 @@ protected:
 
     DemoApp m_app;
     FakeShellControlScope m_scope;
-    Microsoft::WRL::ComPtr<IShellItem> m_itemA, m_itemB, m_parent;
+    CComPtr<IShellItem> m_itemA, m_itemB, m_parent;
     LONG m_start = 0;   // alive before the test (left by an earlier fault)
 };
 
@@ -146,7 +146,7 @@ TEST_F(StressFaults, EveryShellCallFailedWhileAWindowOpens)
             EXPECT_FALSE(State().site) << "the shell control keeps the sink of a window that never opened";
             if (State().advised) {
                 auto* pSink = static_cast<CNameSpaceTreeControlEvents*>(
-                    reinterpret_cast<INameSpaceTreeControlEvents*>(State().advised.Get()));
+                    reinterpret_cast<INameSpaceTreeControlEvents*>(State().advised.p));
                 EXPECT_EQ(nullptr, pSink->m_pOwner) << "the kept sink points at the freed control";
             }
         }
@@ -304,22 +304,22 @@ TEST_F(StressFaults, LateCallsAfterTheWindowIsGone)
     CSylvanetDemoView* pView = OpenWindow();
     ASSERT_NE(nullptr, pView);
     ASSERT_EQ(S_OK, pView->m_ctrlTree.PopulateTree());
-    Microsoft::WRL::ComPtr<IUnknown> advised = State().advised;
+    CComPtr<IUnknown> advised = State().advised;
     ASSERT_TRUE(advised);
-    std::vector<Microsoft::WRL::ComPtr<IShellItemFilter>> filters = State().filters;
+    std::vector<CComPtr<IShellItemFilter>> filters = State().filters;
     ASSERT_FALSE(filters.empty());
     m_app.Command(ID_FILE_CLOSE);
     ASSERT_EQ(0, m_app.ChildCount()) << "the view and its control are destroyed";
 
-    Microsoft::WRL::ComPtr<INameSpaceTreeControlEvents> events;
-    Microsoft::WRL::ComPtr<INameSpaceTreeControlCustomDraw> draw;
-    ASSERT_HRESULT_SUCCEEDED(advised.As(&events));
-    ASSERT_HRESULT_SUCCEEDED(advised.As(&draw));
-    EXPECT_EQ(S_FALSE, events->OnItemClick(m_itemA.Get(), NSTCEHT_ONITEMLABEL, NSTCECT_LBUTTON));
+    CComPtr<INameSpaceTreeControlEvents> events;
+    CComPtr<INameSpaceTreeControlCustomDraw> draw;
+    ASSERT_HRESULT_SUCCEEDED(advised.QueryInterface(&events));
+    ASSERT_HRESULT_SUCCEEDED(advised.QueryInterface(&draw));
+    EXPECT_EQ(S_FALSE, events->OnItemClick(m_itemA.p, NSTCEHT_ONITEMLABEL, NSTCECT_LBUTTON));
     EXPECT_EQ(S_FALSE, events->OnKeyboardInput(WM_KEYDOWN, VK_F5, 0));
     EXPECT_EQ(S_OK, events->OnSelectionChanged(nullptr));
     void* pv = &pv;
-    EXPECT_EQ(E_NOTIMPL, events->OnBeforeContextMenu(m_itemA.Get(), IID_IContextMenu, &pv));
+    EXPECT_EQ(E_NOTIMPL, events->OnBeforeContextMenu(m_itemA.p, IID_IContextMenu, &pv));
     EXPECT_EQ(nullptr, pv);
     LRESULT lres = 12345;
     RECT rc = {};
@@ -327,15 +327,15 @@ TEST_F(StressFaults, LateCallsAfterTheWindowIsGone)
     EXPECT_EQ(12345, lres);
 
     for (auto& filter : filters) {
-        auto* pFilter = static_cast<CNameSpaceTreeControlFilter*>(filter.Get());
+        auto* pFilter = static_cast<CNameSpaceTreeControlFilter*>(filter.p);
         ASSERT_EQ(nullptr, pFilter->m_pOwner) << "a filter still points at the destroyed control";
-        EXPECT_EQ(S_OK, filter->IncludeItem(m_itemA.Get()));
+        EXPECT_EQ(S_OK, filter->IncludeItem(m_itemA.p));
         SHCONTF flags = SHCONTF_FOLDERS;
-        EXPECT_EQ(E_NOTIMPL, filter->GetEnumFlagsForItem(m_itemA.Get(), &flags));
+        EXPECT_EQ(E_NOTIMPL, filter->GetEnumFlagsForItem(m_itemA.p, &flags));
     }
-    events.Reset();
-    draw.Reset();
-    advised.Reset();
+    events.Release();
+    draw.Release();
+    advised.Release();
     filters.clear();
 }
 

@@ -145,7 +145,7 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
         const std::vector<std::wstring> deepest = DeepestNames();
         CComPtr<IShellItemFilter> filter;
         filter.Attach(new CNameSpaceTreeControlFilter(&Tree()));
-        auto decide = [&](const std::wstring& path) { return filter->IncludeItem(MakeFakeFileItem(path).Get()); };
+        auto decide = [&](const std::wstring& path) { return filter->IncludeItem(MakeFakeFileItem(path).p); };
         std::wstring level = m_folder / L"deep";
         for (int i = 0; i < kDeepLevels; ++i) {
             level += L"\\" + LevelName(i);
@@ -192,8 +192,8 @@ TEST_F(StressFileSystem, VanishedItemsExpandAndRefreshWithoutHarm)
     // The filter's own answer for items whose files are gone: unreadable attributes hide.
     CComPtr<IShellItemFilter> filter;
     filter.Attach(new CNameSpaceTreeControlFilter(&Tree()));
-    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(m_folder / L"gone.txt").Get()));
-    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(m_deepest + L"\\end.txt").Get()));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(m_folder / L"gone.txt").p));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(m_deepest + L"\\end.txt").p));
 }
 
 // A drive letter that does not exist: its root is shown (no kind to hide), anything below it
@@ -212,8 +212,8 @@ TEST_F(StressFileSystem, DriveLetterThatDoesNotExist)
     CComPtr<IShellItemFilter> filter;
     filter.Attach(new CNameSpaceTreeControlFilter(&Tree()));
     Tree().SetDriveTypesToHide(0x3F);
-    EXPECT_EQ(S_OK, filter->IncludeItem(MakeFakeFileItem(root).Get()));
-    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(root + L"folder\\file.txt").Get()));
+    EXPECT_EQ(S_OK, filter->IncludeItem(MakeFakeFileItem(root).p));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(root + L"folder\\file.txt").p));
     Tree().SetDriveTypesToHide(0);
 
     ASSERT_HRESULT_SUCCEEDED(Tree().SelectItem(Child(FirstRoot(Tree()), kChinese), false));
@@ -268,8 +268,8 @@ TEST(StressLockedFolder, AFolderWithoutReadPermissionIsShownEmptyAndDecidedByThe
     // The filter: what cannot be read inside is hidden, and a mask's search there finds nothing.
     CComPtr<IShellItemFilter> filter;
     filter.Attach(new CNameSpaceTreeControlFilter(&tree));
-    EXPECT_EQ(S_OK, filter->IncludeItem(MakeFakeFileItem(locked).Get()));
-    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(locked + L"\\inside.txt").Get()));
+    EXPECT_EQ(S_OK, filter->IncludeItem(MakeFakeFileItem(locked).p));
+    EXPECT_EQ(S_FALSE, filter->IncludeItem(MakeFakeFileItem(locked + L"\\inside.txt").p));
     tree.SetFilenameMasks("*.txt");
     EXPECT_TRUE(tree.IncludeFile((std::wstring(parent) + L"\\open.txt").c_str()));
     EXPECT_FALSE(tree.IncludeFile((locked + L"\\inside.txt").c_str()));
