@@ -1,6 +1,6 @@
 // CSylvanet: the shell's namespace tree control as an MFC child window, with
 // its event sink (CNameSpaceTreeControlEvents) and item filter
-// (CNameSpaceTreeControlFilter). Link the library target `sylvanet`.
+// (CNameSpaceTreeControlFilter). Link the CMake target Sylvanet::sylvanet.
 #pragma once
 #include <afxwin.h>
 #include <atlbase.h>
