@@ -113,8 +113,9 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     }
     filter += fw::LoadFrameworkString(AFX_IDS_ALLFILTER) + "|*.*||";
 
+    // Replacing a file is always asked about first; an Open dialog ignores the flag.
     CFileDialog dlg(bOpenFileDialog, bOpenFileDialog ? nullptr : (LPCTSTR)defaultExt, fileName,
-                    lFlags, filter);
+                    lFlags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
     CString title = fw::LoadFrameworkString(nIDSTitle);
     dlg.m_ofn.lpstrTitle = title;
     if (dlg.DoModal() != IDOK)

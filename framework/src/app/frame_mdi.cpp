@@ -259,11 +259,11 @@ void CMDIFrameWnd::OnWindowNew()
     CMDIChildWnd* pChild = MDIGetActive();
     CDocument* pDoc = pChild != nullptr ? pChild->GetActiveDocument() : nullptr;
     CDocTemplate* pTemplate = pDoc != nullptr ? pDoc->GetDocTemplate() : nullptr;
-    if (pTemplate == nullptr)
+    CFrameWnd* pFrame = pTemplate != nullptr ? pTemplate->CreateNewFrame(pDoc, pChild) : nullptr;
+    if (pFrame == nullptr) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
         return;
-    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, pChild);
-    if (pFrame == nullptr)
-        return;
+    }
     pTemplate->InitialUpdateFrame(pFrame, pDoc);
 }
 

@@ -11,6 +11,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ENDSESSION()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
@@ -638,6 +640,26 @@ void CFrameWnd::OnClose()
         pDoc->PreCloseFrame(this);
     }
     DestroyWindow();
+}
+
+// Log-off asks the modified documents through the main window; once the
+// session really ends the documents close and the application's ExitInstance
+// runs (saving the profile), since no WM_QUIT will come.
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr || pApp->m_pMainWnd != this)
+        return TRUE;
+    return pApp->SaveAllModified();
+}
+
+void CFrameWnd::OnEndSession(BOOL bEnding)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!bEnding || pApp == nullptr || pApp->m_pMainWnd != this)
+        return;
+    pApp->CloseAllDocuments(TRUE);
+    pApp->ExitInstance();
 }
 
 void CFrameWnd::OnDestroy()
