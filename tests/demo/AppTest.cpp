@@ -42,6 +42,29 @@ std::string RegistryString(const char* key, const char* value)
 
 const char kRecentKey[] = "Software\\Quenwick\\SylvanetDemo\\Recent File List";
 
+// What the menu loop showed at each step of a keyboard walk through the menus.
+struct MenuStep {
+    bool barSelected;
+    bool popupOpen;
+    std::string status;
+};
+std::vector<MenuStep>* g_pSteps = nullptr;
+CStatusBar* g_pBar = nullptr;
+const WORD kMenuKeys[] = {VK_DOWN, VK_DOWN, VK_ESCAPE, VK_ESCAPE, 0};
+
+// Runs from a timer inside the menu's own loop: notes the state, then types the next key.
+void CALLBACK NextMenuStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pSteps->size() >= sizeof(kMenuKeys) / sizeof(kMenuKeys[0]))
+        return;
+    g_pSteps->push_back({InMenuMode(), InPopupMenu(), std::string(g_pBar->GetPaneText(0))});
+    const WORD next = kMenuKeys[g_pSteps->size() - 1];
+    if (next) {
+        keybd_event(static_cast<BYTE>(next), 0, 0, 0);
+        keybd_event(static_cast<BYTE>(next), 0, KEYEVENTF_KEYUP, 0);
+    }
+}
+
 } // namespace
 
 TEST(DemoApp, StartsWithOneTreeWindowShowingTheDesktopExpanded)
@@ -223,6 +246,12 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
         {ID_HIDEFILES_SPARSE, "Hide \"Sparse\" files"},
         {ID_STYLE_HASEXPANDOS, expando},
         {ID_TOOLS_SETSELECTEDPATH, ""},
+        // The system menu's commands and the Window menu's list of windows.
+        {SC_CLOSE, "Close the active window and prompts to save the documents"},
+        {SC_NEXTWINDOW, "Switch to the next document window"},
+        {SC_RESTORE, "Restore the window to normal size"},
+        {AFX_IDM_FIRST_MDICHILD, "Activate this window"},
+        {AFX_IDM_FIRST_MDICHILD + 1, "Activate this window"},
     };
     HMENU hTools = FindPopup(pFrame, {"&Tools"});
     ASSERT_TRUE(hTools);
@@ -235,6 +264,124 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
     pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
     Pump(100);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
+}
+
+TEST(DemoApp, StatusBarIsPaintedAgainWhenTheFrameIsMaximised)
+{
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    pFrame->SetWindowPos(nullptr, 0, 0, 640, 400, SWP_NOZORDER);
+    Pump(200);
+    CStatusBar& bar = pFrame->m_wndStatusBar;
+    CRect left;
+    bar.GetClientRect(&left);
+    left.right = left.left + 120;
+    ASSERT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" before";
+    pFrame->ShowWindow(SW_MAXIMIZE);
+    Pump(300);
+    EXPECT_STREQ("Ready", bar.GetPaneText(0));
+    bar.GetClientRect(&left);
+    left.right = left.left + 120;
+    EXPECT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" is shown after maximising";
+    pFrame->ShowWindow(SW_RESTORE);
+}
+
+// The menu bar from the keyboard with the focus in a tree: Alt or F10 selects it, Down opens
+// the menu, Escape closes the menu (its prompt goes) and a second Escape leaves the bar.
+TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
+{
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    pFrame->SetForegroundWindow();
+    Pump(100);
+    CSylvanetDemoView* pView = app.ActiveView();
+    ASSERT_NE(nullptr, pView);
+    HWND focus = ::GetFocus();
+    ASSERT_TRUE(focus && ::IsChild(pView->m_ctrlTree.GetSafeHwnd(), focus)) << "the tree has the focus";
+
+    for (WORD startKey : {WORD(VK_MENU), WORD(VK_F10)}) {
+        std::vector<MenuStep> seen;
+        g_pSteps = &seen;
+        g_pBar = &pFrame->m_wndStatusBar;
+        UINT_PTR timer = SetTimer(nullptr, 0, 150, NextMenuStep);
+        PressKey(startKey);
+        Pump(1500);
+        KillTimer(nullptr, timer);
+        if (InMenuMode())
+            EndMenu();
+        Pump();
+        ASSERT_EQ(5u, seen.size()) << "key " << startKey;
+        EXPECT_TRUE(seen[0].barSelected && !seen[0].popupOpen) << "key " << startKey << " selects the menu bar";
+        EXPECT_TRUE(seen[1].popupOpen) << "Down opens the menu";
+        EXPECT_EQ("Open an existing document", seen[2].status) << "the highlighted item's prompt";
+        EXPECT_TRUE(seen[3].barSelected && !seen[3].popupOpen) << "Escape closes the menu";
+        EXPECT_EQ("", seen[3].status) << "and takes its prompt away";
+        EXPECT_FALSE(seen[4].barSelected) << "a second Escape leaves the menu bar";
+        EXPECT_EQ("Ready", seen[4].status);
+        EXPECT_EQ(focus, ::GetFocus()) << "the focus is back in the tree";
+    }
+}
+
+// A maximised child's name is shown once, by the MDI frame ("App - [Document]"); restored,
+// the frame's title names it again. The Window menu follows a renamed document.
+TEST(DemoApp, TheMainTitleAndTheWindowMenuFollowTheActiveDocument)
+{
+    TempTree folder({{L"sample.cpp", 0}});
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    auto title = [&] {
+        char sz[256] = "";
+        pFrame->GetWindowText(sz, sizeof(sz));
+        return std::string(sz);
+    };
+    pFrame->MDIMaximize(pFrame->MDIGetActive());
+    Pump();
+    EXPECT_EQ("SylvanetDemo - [Document1]", title());
+    ASSERT_NE(nullptr, app.App().OpenDocumentFile(Narrow(folder.PathOf(L"sample.cpp")).c_str()));
+    Pump();
+    EXPECT_EQ("SylvanetDemo - [sample.cpp]", title());
+
+    CDocument* pDoc = pFrame->MDIGetActive()->GetActiveDocument();
+    ASSERT_TRUE(pDoc->DoSave(Narrow(folder.PathOf(L"renamed.cpp")).c_str()));
+    Pump();
+    EXPECT_EQ("SylvanetDemo - [renamed.cpp]", title());
+    HMENU hWindow = FindPopup(pFrame, {"&Window"});
+    EXPECT_EQ("&1 Document1", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD));
+    EXPECT_EQ("&2 renamed.cpp", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD + 1));
+
+    pFrame->MDIRestore(pFrame->MDIGetActive());
+    Pump();
+    EXPECT_EQ("SylvanetDemo - renamed.cpp", title());
+    app.Command(ID_FILE_CLOSE);
+    DeleteFileW(folder.PathOf(L"renamed.cpp").c_str());
+}
+
+TEST(DemoApp, TheOpenDialogsMessagesCarryItsTitle)
+{
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    TempTree folder({});
+    std::string caption = "(no message)";
+    DriveModal(DialogOwnedBy(app.Frame()->GetSafeHwnd()),
+               [&](HWND hDlg) {
+                   const int nameBox = GetDlgItem(hDlg, cmb13) ? cmb13 : edt1;
+                   TypeText(hDlg, nameBox, Narrow(folder.PathOf(L"missing.cpp")));
+                   DriveModal([hDlg](HWND h) { return GetWindow(h, GW_OWNER) == hDlg; },
+                              [&](HWND hBox) {
+                                  char sz[128] = "";
+                                  GetWindowTextA(hBox, sz, sizeof(sz));
+                                  caption = sz;
+                                  PostMessage(hBox, WM_COMMAND, IDOK, 0);
+                              },
+                              [&] { Click(hDlg, IDOK); }, 3000);
+                   PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+               },
+               [&] { app.Command(ID_FILE_OPEN); });
+    EXPECT_EQ("Open", caption) << "the file-does-not-exist message";
+    EXPECT_EQ(1, app.ChildCount());
 }
 
 TEST(DemoApp, MenusSwitchWithTheDocumentWindows)
@@ -265,16 +412,30 @@ TEST(DemoApp, AboutBoxOpensAndCloses)
     DemoApp app;
     ASSERT_TRUE(app.Started());
     std::string text;
+    CRect iconRect, expected(7, 7, 27, 27);
+    HICON hIcon = nullptr;
     bool shown = DriveModal(CaptionIs("About SylvanetDemo"),
                             [&](HWND hDlg) {
                                 char sz[128] = "";
                                 GetWindowTextA(GetDlgItem(hDlg, IDOK), sz, sizeof(sz));
                                 text = sz;
+                                // The icon control: 7, 7, 20 x 20 dialog units, showing icon 128.
+                                for (HWND h = GetWindow(hDlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+                                    if ((GetWindowLongA(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                                        GetWindowRect(h, &iconRect);
+                                        MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&iconRect), 2);
+                                        hIcon = reinterpret_cast<HICON>(SendMessageA(h, STM_GETICON, 0, 0));
+                                    }
+                                MapDialogRect(hDlg, &expected);
                                 Click(hDlg, IDOK);
                             },
                             [&] { app.Command(ID_APP_ABOUT); });
     EXPECT_TRUE(shown);
     EXPECT_EQ("OK", text);
+    EXPECT_EQ(expected, iconRect) << iconRect.left << "," << iconRect.top << " " << iconRect.Width() << "x"
+                                  << iconRect.Height() << " against " << expected.left << "," << expected.top << " "
+                                  << expected.Width() << "x" << expected.Height();
+    EXPECT_NE(nullptr, hIcon);
 }
 
 TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
@@ -298,18 +459,25 @@ TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
         app.Command(ID_FILE_SAVE);
         EXPECT_EQ(bytes, ReadFileBytes(path)) << "saving leaves the file as it was";
 
-        // Save As onto the same file, confirming the replacement if asked.
+        // Save As onto the same file asks before replacing it; Yes confirms.
         HWND hFrame = app.Frame()->GetSafeHwnd();
+        std::string replaceCaption = "(not asked)";
         bool bAsked = DriveModal(DialogOwnedBy(hFrame),
                                  [&](HWND hDlg) {
                                      const int nameBox = GetDlgItem(hDlg, cmb13) ? cmb13 : edt1;
                                      TypeText(hDlg, nameBox, path);
                                      DriveModal([hDlg](HWND h) { return GetWindow(h, GW_OWNER) == hDlg; },
-                                                [](HWND hBox) { PostMessage(hBox, WM_COMMAND, IDYES, 0); },
+                                                [&](HWND hBox) {
+                                                    char sz[128] = "";
+                                                    GetWindowTextA(hBox, sz, sizeof(sz));
+                                                    replaceCaption = sz;
+                                                    PostMessage(hBox, WM_COMMAND, IDYES, 0);
+                                                },
                                                 [&] { Click(hDlg, IDOK); }, 3000);
                                  },
                                  [&] { app.Command(ID_FILE_SAVE_AS); });
         EXPECT_TRUE(bAsked) << "no file dialog";
+        EXPECT_EQ("Save As", replaceCaption) << "the replace question, with the dialog's title";
         EXPECT_EQ(bytes, ReadFileBytes(path)) << "Save As leaves the file as it was";
         app.Command(ID_FILE_CLOSE);
         EXPECT_EQ(0, app.End());

@@ -232,6 +232,7 @@ protected:
     void PostNcDestroy() override;
 
     afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
     CMDIFrameWnd* m_pMDIFrame = nullptr;
