@@ -2,6 +2,7 @@
 // its view and holding the focus, toolbar and status bar, the menus, and the files and
 // registry entries it touches.
 #include "DemoTestSupport.h"
+#include <atlconv.h>
 #include <commctrl.h>
 #include <dlgs.h>
 #include <cstring>
@@ -117,6 +118,8 @@ TEST(DemoApp, NewWindowGivesASecondIndependentTree)
     CSylvanetDemoView* pFirst = app.ActiveView();
     ASSERT_NE(nullptr, pFirst);
     pFirst->m_ctrlTree.SetFileAttributesToHide(0);
+    app.Command(ID_STYLE_HASLINES);
+    app.Command(ID_STYLE2_DISPLAYPADDING);
 
     app.Command(ID_WINDOW_NEW);
     EXPECT_EQ(2, app.ChildCount());
@@ -126,6 +129,12 @@ TEST(DemoApp, NewWindowGivesASecondIndependentTree)
     EXPECT_EQ(pFirst->GetDocument(), pSecond->GetDocument());
     EXPECT_EQ(0x1106u, pSecond->m_ctrlTree.GetFileAttributesToHide()) << "starts with the defaults";
     EXPECT_EQ(1u, RootPaths(pSecond->m_ctrlTree).size());
+    NSTCSTYLE style = 0;
+    NSTCSTYLE2 style2 = NSTCS2_DEFAULT;
+    pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle(0xFFFFFFFF, &style);
+    pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle2(static_cast<NSTCSTYLE2>(0xFFFFFFFF), &style2);
+    EXPECT_EQ(0x10001289u, style) << "the default styles, whatever the first window has";
+    EXPECT_EQ(0u, static_cast<unsigned>(style2));
 
     // Commands reach the active window only.
     app.Command(ID_TOOLS_SHOWFILES);
@@ -135,8 +144,13 @@ TEST(DemoApp, NewWindowGivesASecondIndependentTree)
     NSTCSTYLE first = 0, second = 0;
     pFirst->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &first);
     pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &second);
-    EXPECT_EQ(0u, first);
+    EXPECT_EQ(static_cast<NSTCSTYLE>(NSTCS_HASLINES), first);
     EXPECT_EQ(static_cast<NSTCSTYLE>(NSTCS_HASLINES), second);
+    app.Command(ID_STYLE_HASLINES);
+    pFirst->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &first);
+    pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &second);
+    EXPECT_EQ(static_cast<NSTCSTYLE>(NSTCS_HASLINES), first) << "the first window keeps its own";
+    EXPECT_EQ(0u, second);
 }
 
 TEST(DemoApp, TreeFillsTheViewThroughEveryResize)
@@ -491,4 +505,100 @@ TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
     CRecentFileList* pRecent = second.App().m_pRecentFileList;
     ASSERT_NE(nullptr, pRecent);
     EXPECT_EQ(0, lstrcmpiA(path.c_str(), (*pRecent)[0]));
+}
+
+namespace {
+
+bool AnyDialog(HWND hwnd)
+{
+    char cls[32] = "";
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    return std::strcmp(cls, "#32770") == 0;
+}
+
+std::string MessageText(HWND hBox)
+{
+    char sz[512] = "";
+    GetDlgItemTextA(hBox, 0xFFFF, sz, sizeof(sz));
+    return sz;
+}
+
+} // namespace
+
+TEST(DemoApp, TheRecentFileListKeepsFourAndForgetsAFileThatIsGone)
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
+    TempTree folder({{L"one.cpp", 0}, {L"two.cpp", 0}, {L"three.cpp", 0}, {L"four.cpp", 0}, {L"five.cpp", 0}});
+    auto path = [&](const wchar_t* name) { return Narrow(folder.PathOf(name)); };
+    auto entries = [](CRecentFileList& list) {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.GetSize(); ++i)
+            names.push_back(Narrow(std::wstring(CA2W(list[i]))));
+        return names;
+    };
+    {
+        DemoApp app;
+        ASSERT_TRUE(app.Started());
+        for (const wchar_t* name : {L"one.cpp", L"two.cpp", L"three.cpp", L"four.cpp", L"five.cpp"})
+            ASSERT_NE(nullptr, app.App().OpenDocumentFile(path(name).c_str()));
+        CRecentFileList& list = *app.App().m_pRecentFileList;
+        ASSERT_EQ(4, list.GetSize());
+        EXPECT_EQ((std::vector<std::string>{path(L"five.cpp"), path(L"four.cpp"), path(L"three.cpp"), path(L"two.cpp")}),
+                  entries(list)) << "the fifth file pushed out the oldest";
+        ASSERT_GE(OpenedMenuState(app.Frame(), {"&File"}, ID_FILE_MRU_FILE1 + 3), 0);
+        EXPECT_EQ(-1, OpenedMenuState(app.Frame(), {"&File"}, ID_FILE_MRU_FILE1 + 4));
+
+        // Chosen from the menu after its window closed: opened again, and first in the list.
+        app.App().CloseAllDocuments(FALSE);
+        app.Command(ID_FILE_MRU_FILE1 + 2);
+        ASSERT_EQ(1, app.ChildCount());
+        char szTitle[256] = "";
+        app.Frame()->MDIGetActive()->GetWindowText(szTitle, sizeof(szTitle));
+        EXPECT_STREQ("three.cpp", szTitle);
+        EXPECT_EQ(path(L"three.cpp"), entries(list)[0]);
+
+        // An entry whose file was deleted: the message, then the entry leaves the list.
+        ASSERT_EQ(path(L"four.cpp"), entries(list)[2]);
+        DeleteFileW(folder.PathOf(L"four.cpp").c_str());
+        std::string text;
+        EXPECT_TRUE(DriveModal(AnyDialog,
+                               [&](HWND hBox) {
+                                   text = MessageText(hBox);
+                                   PostMessage(hBox, WM_COMMAND, IDOK, 0);
+                               },
+                               [&] { app.Command(ID_FILE_MRU_FILE1 + 2); }));
+        EXPECT_EQ(0u, text.find("Failed to open document.")) << text;
+        EXPECT_EQ((std::vector<std::string>{path(L"three.cpp"), path(L"five.cpp"), path(L"two.cpp"), ""}),
+                  entries(list));
+        EXPECT_EQ(1, app.ChildCount());
+        EXPECT_EQ(0, app.End());
+    }
+    EXPECT_EQ(0, lstrcmpiA(path(L"three.cpp").c_str(), RegistryString(kRecentKey, "File1").c_str()));
+    EXPECT_EQ(0, lstrcmpiA(path(L"two.cpp").c_str(), RegistryString(kRecentKey, "File3").c_str()));
+    EXPECT_EQ("", RegistryString(kRecentKey, "File4"));
+    EXPECT_EQ("", RegistryString(kRecentKey, "File5")) << "four entries at most";
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
+}
+
+TEST(DemoApp, ExitAfterOpenSaveAsAndNewWindowAsksNothing)
+{
+    TempTree folder({{L"kept.cpp", 0}});
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    ASSERT_NE(nullptr, app.App().OpenDocumentFile(Narrow(folder.PathOf(L"kept.cpp")).c_str()));
+    const std::string copy = Narrow(folder.PathOf(L"copy.cpp"));
+    ASSERT_TRUE(DriveModal(DialogOwnedBy(app.Frame()->GetSafeHwnd()),
+                           [&](HWND hDlg) {
+                               TypeText(hDlg, GetDlgItem(hDlg, cmb13) ? cmb13 : edt1, copy);
+                               Click(hDlg, IDOK);
+                           },
+                           [&] { app.Command(ID_FILE_SAVE_AS); }));
+    app.Command(ID_WINDOW_NEW);
+    ASSERT_EQ(3, app.ChildCount());
+
+    bool asked = DriveModal(AnyDialog, [](HWND hDlg) { PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0); },
+                            [&] { app.Command(ID_APP_EXIT); }, 1000);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(nullptr, app.App().m_pMainWnd) << "the application closed";
+    DeleteFileA(copy.c_str());
 }

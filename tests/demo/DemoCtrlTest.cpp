@@ -194,6 +194,24 @@ TEST_F(DemoCtrlFakeTest, CreateFailsWhenTheFirstRebuildFails)
     DriveModal(DialogOwnedBy(m_app.Frame()->GetSafeHwnd()), [](HWND hDlg) { Click(hDlg, IDOK); },
                [&] { m_app.Command(ID_FILE_NEW); }, 5000);
     EXPECT_EQ(before, m_app.ChildCount());
+
+    // The same at start-up: the shell command gives the framework's message, and the
+    // application goes on with its main frame.
+    CCommandLineInfo info;
+    BOOL started = FALSE;
+    std::string text;
+    EXPECT_TRUE(DriveModal(DialogOwnedBy(m_app.Frame()->GetSafeHwnd()),
+                           [&](HWND hBox) {
+                               char sz[256] = "";
+                               GetDlgItemTextA(hBox, 0xFFFF, sz, sizeof(sz));
+                               text = sz;
+                               Click(hBox, IDOK);
+                           },
+                           [&] { started = m_app.App().ProcessShellCommand(info); }, 5000));
+    EXPECT_TRUE(started);
+    EXPECT_EQ("Failed to create empty document.", text);
+    EXPECT_EQ(before, m_app.ChildCount());
+    EXPECT_TRUE(m_app.Frame() && m_app.Frame()->IsWindowVisible());
 }
 
 namespace {
