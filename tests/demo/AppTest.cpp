@@ -602,3 +602,110 @@ TEST(DemoApp, ExitAfterOpenSaveAsAndNewWindowAsksNothing)
     EXPECT_EQ(nullptr, app.App().m_pMainWnd) << "the application closed";
     DeleteFileA(copy.c_str());
 }
+
+namespace {
+
+std::string g_shotFolder;
+std::vector<std::function<void()>>* g_pShotSteps = nullptr;
+
+// Runs the next step of a screenshot from a timer, inside a menu's or dialog's own loop.
+void CALLBACK NextShotStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pShotSteps && !g_pShotSteps->empty()) {
+        auto step = g_pShotSteps->front();
+        g_pShotSteps->erase(g_pShotSteps->begin());
+        step();
+    }
+}
+
+void Type(WORD vk)
+{
+    keybd_event(static_cast<BYTE>(vk), 0, 0, 0);
+    keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
+}
+
+BOOL CALLBACK AddShownWindow(HWND hwnd, LPARAM lParam)
+{
+    RECT* all = reinterpret_cast<RECT*>(lParam);
+    RECT r;
+    if (IsWindowVisible(hwnd) && GetWindowRect(hwnd, &r))
+        UnionRect(all, all, &r);
+    return TRUE;
+}
+
+// The frame and whatever of this thread is shown over it (menus, dialogs), in screen coordinates.
+RECT ShownOverFrame(HWND hFrame)
+{
+    RECT all;
+    GetWindowRect(hFrame, &all);
+    EnumThreadWindows(GetCurrentThreadId(), AddShownWindow, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+void Shoot(HWND hFrame, const char* name)
+{
+    RECT rect = ShownOverFrame(hFrame);
+    EXPECT_TRUE(SaveScreen(rect, g_shotFolder + "\\" + name + ".bmp")) << name;
+}
+
+} // namespace
+
+// The README's pictures, saved as bitmaps into the folder named by SYLVANET_SHOTS. Run by hand:
+//   SYLVANET_SHOTS='Z:\tmp\shots' demo_app_test --gtest_also_run_disabled_tests --gtest_filter=*Screenshots*
+TEST(DemoApp, DISABLED_Screenshots)
+{
+    char folder[MAX_PATH] = "";
+    ASSERT_TRUE(GetEnvironmentVariableA("SYLVANET_SHOTS", folder, sizeof(folder))) << "set SYLVANET_SHOTS";
+    g_shotFolder = folder;
+    CreateDirectoryA(folder, nullptr);
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    HWND hFrame = pFrame->GetSafeHwnd();
+    pFrame->SetWindowPos(nullptr, 0, 0, 760, 520, SWP_NOZORDER);
+    pFrame->SetForegroundWindow();
+    Pump(300);
+    std::vector<std::function<void()>> steps;
+    g_pShotSteps = &steps;
+    UINT_PTR timer = SetTimer(nullptr, 0, 300, NextShotStep);
+
+    // The Style menu, opened from the keyboard: Alt+T, down to Style, Right.
+    steps = {[] { Type(VK_DOWN); }, [] { Type(VK_DOWN); }, [] { Type(VK_DOWN); }, [] { Type(VK_DOWN); },
+             [] { Type(VK_RIGHT); }, [] {}, [&] { Shoot(hFrame, "style-menu"); EndMenu(); }};
+    keybd_event(VK_MENU, 0, 0, 0);
+    Type('T');
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    Pump(3000);
+
+    // The dialogs, over the frame.
+    for (auto shot : {std::make_pair(UINT(ID_TOOLS_FILENAMEMASK), "mask-dialog"),
+                      std::make_pair(UINT(ID_TOOLS_SETSELECTEDPATH), "path-dialog"),
+                      std::make_pair(UINT(ID_APP_ABOUT), "about-box")}) {
+        const char* name = shot.second;
+        steps = {[] {}, [&, name] {
+                     Shoot(hFrame, name);
+                     HWND hDlg = GetActiveWindow();
+                     PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+                 }};
+        app.Command(shot.first);
+        Pump(300);
+    }
+
+    // Files shown, a folder selected deep in the tree, the document window maximised.
+    pFrame->MDIMaximize(pFrame->MDIGetActive());
+    app.Command(ID_TOOLS_SHOWFILES);
+    CSylvanetDemoCtrl& tree = app.ActiveView()->m_ctrlTree;
+    wchar_t module[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring source = module;   // ...\build\tests\demo\demo_app_test.exe: the sources lie beside build
+    for (int up = 0; up < 4; ++up)
+        source = source.substr(0, source.find_last_of(L'\\'));
+    CComPtr<IShellItem> res = ItemFromPath(source + L"\\demo\\res");
+    ASSERT_TRUE(res);
+    tree.SelectItem(res, false);
+    tree.GetTreeControl()->EnsureItemVisible(ItemFromPath(source + L"\\demo"));
+    Pump(1500);
+    Shoot(hFrame, "files-shown");
+    KillTimer(nullptr, timer);
+    g_pShotSteps = nullptr;
+}

@@ -3,6 +3,7 @@
 #include "DemoTestSupport.h"
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <cstdio>
 #include <cstring>
 
 DemoApp::DemoApp(const char* commandLine)
@@ -288,6 +289,36 @@ bool ShowsText(HWND hwnd, const RECT& client)
     DeleteDC(hMem);
     ReleaseDC(nullptr, hScreen);
     return lightest - darkest > 255;
+}
+
+bool SaveScreen(const RECT& rect, const std::string& path)
+{
+    const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+    if (cx <= 0 || cy <= 0)
+        return false;
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, cy, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP hBitmap = CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    BitBlt(hMem, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD size = static_cast<DWORD>(((cx * 3 + 3) & ~3) * cy);
+    BITMAPFILEHEADER file = {0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    file.bfSize = file.bfOffBits + size;
+    bool saved = false;
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        saved = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, f) == 1 &&
+                fwrite(bits, size, 1, f) == 1;
+        fclose(f);
+    }
+    SelectObject(hMem, hOld);
+    DeleteObject(hBitmap);
+    DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
+    return saved;
 }
 
 std::wstring PathOf(IShellItem* item)

@@ -74,6 +74,9 @@ bool InPopupMenu();
 // the window's client area.
 bool ShowsText(HWND hwnd, const RECT& client);
 
+// Saves what the screen shows in `rect` (screen coordinates) as a 24-bit bitmap file.
+bool SaveScreen(const RECT& rect, const std::string& path);
+
 // The tree as the shell control reports it.
 std::vector<std::wstring> RootPaths(CSylvanet& ctrl);
 // Names (relative parsing names) of the items shown under `parent`.
