@@ -39,7 +39,41 @@ void CSylvanetDemoCtrl::Refresh()
     PopulateTree();
 }
 
+namespace {
+
+// Holds the control's painting while the tree is rebuilt, so a rebuild paints once, its
+// final state.
+class CRedrawSuspended
+{
+public:
+    explicit CRedrawSuspended(CWnd& wnd) : m_hWnd(wnd.GetSafeHwnd())
+    {
+        if (m_hWnd)
+            ::SendMessage(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    }
+    ~CRedrawSuspended()
+    {
+        if (!m_hWnd || !::IsWindow(m_hWnd))
+            return;
+        ::SendMessage(m_hWnd, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    CRedrawSuspended(const CRedrawSuspended&) = delete;
+    CRedrawSuspended& operator=(const CRedrawSuspended&) = delete;
+
+private:
+    HWND m_hWnd;
+};
+
+} // namespace
+
 HRESULT CSylvanetDemoCtrl::PopulateTree()
+{
+    CRedrawSuspended suspended(*this);
+    return RebuildTree();
+}
+
+HRESULT CSylvanetDemoCtrl::RebuildTree()
 {
     CComPtr<INameSpaceTreeControl2> pTree = GetTreeControl();
     if (!pTree)

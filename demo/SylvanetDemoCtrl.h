@@ -21,4 +21,8 @@ public:
     // Settings the view's commands read and write directly.
     bool m_bShowFiles;
     CComPtr<IShellItem> m_pRootItem;
+
+private:
+    // PopulateTree's work, while the control does not paint.
+    HRESULT RebuildTree();
 };

@@ -20,7 +20,9 @@ void CSylvanetDemoView::OnFilenameMask()
 void CSylvanetDemoView::OnSetSelectedPath()
 {
     CSelectedPathDlg dlg(nullptr);
-    if (dlg.DoModal() != IDOK)
+    // An empty path names no item (the shell does not define what parsing it gives): nothing
+    // changes.
+    if (dlg.DoModal() != IDOK || dlg.m_sPath.IsEmpty())
         return;
     // A path the code page cannot convert names no item: nothing changes.
     try {

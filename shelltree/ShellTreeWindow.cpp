@@ -435,6 +435,11 @@ LRESULT Control::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_SETREDRAW:
+        // Redraw off on the control holds the tree view's painting, as a rebuild asks.
+        if (tree)
+            SendMessageW(tree, WM_SETREDRAW, wParam, 0);
+        return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header && tree && header->hwndFrom == tree)
@@ -525,8 +530,16 @@ LRESULT Control::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
         // A failure answer from the sink keeps the key from the tree view.
-        if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam)))
+        if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam))) {
             handled = true;
+            return 0;
+        }
+        // Windows' tree view leaves the system keys (Alt, F10, Alt+letter) to DefWindowProc,
+        // which opens the menu bar; Wine's keeps them.
+        if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || msg == WM_SYSCHAR) {
+            handled = true;
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        }
         return 0;
     case WM_MOUSEMOVE:
         if (!mouseInside) {

@@ -2,6 +2,7 @@
 // its view and holding the focus, toolbar and status bar, the menus, and the files and
 // registry entries it touches.
 #include "DemoTestSupport.h"
+#include <atlconv.h>
 #include <commctrl.h>
 #include <dlgs.h>
 #include <cstring>
@@ -41,6 +42,29 @@ std::string RegistryString(const char* key, const char* value)
 }
 
 const char kRecentKey[] = "Software\\Quenwick\\SylvanetDemo\\Recent File List";
+
+// What the menu loop showed at each step of a keyboard walk through the menus.
+struct MenuStep {
+    bool barSelected;
+    bool popupOpen;
+    std::string status;
+};
+std::vector<MenuStep>* g_pSteps = nullptr;
+CStatusBar* g_pBar = nullptr;
+const WORD kMenuKeys[] = {VK_DOWN, VK_DOWN, VK_ESCAPE, VK_ESCAPE, 0};
+
+// Runs from a timer inside the menu's own loop: notes the state, then types the next key.
+void CALLBACK NextMenuStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pSteps->size() >= sizeof(kMenuKeys) / sizeof(kMenuKeys[0]))
+        return;
+    g_pSteps->push_back({InMenuMode(), InPopupMenu(), std::string(g_pBar->GetPaneText(0))});
+    const WORD next = kMenuKeys[g_pSteps->size() - 1];
+    if (next) {
+        keybd_event(static_cast<BYTE>(next), 0, 0, 0);
+        keybd_event(static_cast<BYTE>(next), 0, KEYEVENTF_KEYUP, 0);
+    }
+}
 
 } // namespace
 
@@ -94,6 +118,8 @@ TEST(DemoApp, NewWindowGivesASecondIndependentTree)
     CSylvanetDemoView* pFirst = app.ActiveView();
     ASSERT_NE(nullptr, pFirst);
     pFirst->m_ctrlTree.SetFileAttributesToHide(0);
+    app.Command(ID_STYLE_HASLINES);
+    app.Command(ID_STYLE2_DISPLAYPADDING);
 
     app.Command(ID_WINDOW_NEW);
     EXPECT_EQ(2, app.ChildCount());
@@ -103,6 +129,12 @@ TEST(DemoApp, NewWindowGivesASecondIndependentTree)
     EXPECT_EQ(pFirst->GetDocument(), pSecond->GetDocument());
     EXPECT_EQ(0x1106u, pSecond->m_ctrlTree.GetFileAttributesToHide()) << "starts with the defaults";
     EXPECT_EQ(1u, RootPaths(pSecond->m_ctrlTree).size());
+    NSTCSTYLE style = 0;
+    NSTCSTYLE2 style2 = NSTCS2_DEFAULT;
+    pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle(0xFFFFFFFF, &style);
+    pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle2(static_cast<NSTCSTYLE2>(0xFFFFFFFF), &style2);
+    EXPECT_EQ(0x10001289u, style) << "the default styles, whatever the first window has";
+    EXPECT_EQ(0u, static_cast<unsigned>(style2));
 
     // Commands reach the active window only.
     app.Command(ID_TOOLS_SHOWFILES);
@@ -112,8 +144,13 @@ TEST(DemoApp, NewWindowGivesASecondIndependentTree)
     NSTCSTYLE first = 0, second = 0;
     pFirst->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &first);
     pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &second);
-    EXPECT_EQ(0u, first);
+    EXPECT_EQ(static_cast<NSTCSTYLE>(NSTCS_HASLINES), first);
     EXPECT_EQ(static_cast<NSTCSTYLE>(NSTCS_HASLINES), second);
+    app.Command(ID_STYLE_HASLINES);
+    pFirst->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &first);
+    pSecond->m_ctrlTree.GetTreeControl()->GetControlStyle(NSTCS_HASLINES, &second);
+    EXPECT_EQ(static_cast<NSTCSTYLE>(NSTCS_HASLINES), first) << "the first window keeps its own";
+    EXPECT_EQ(0u, second);
 }
 
 TEST(DemoApp, TreeFillsTheViewThroughEveryResize)
@@ -223,6 +260,12 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
         {ID_HIDEFILES_SPARSE, "Hide \"Sparse\" files"},
         {ID_STYLE_HASEXPANDOS, expando},
         {ID_TOOLS_SETSELECTEDPATH, ""},
+        // The system menu's commands and the Window menu's list of windows.
+        {SC_CLOSE, "Close the active window and prompts to save the documents"},
+        {SC_NEXTWINDOW, "Switch to the next document window"},
+        {SC_RESTORE, "Restore the window to normal size"},
+        {AFX_IDM_FIRST_MDICHILD, "Activate this window"},
+        {AFX_IDM_FIRST_MDICHILD + 1, "Activate this window"},
     };
     HMENU hTools = FindPopup(pFrame, {"&Tools"});
     ASSERT_TRUE(hTools);
@@ -235,6 +278,124 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
     pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
     Pump(100);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
+}
+
+TEST(DemoApp, StatusBarIsPaintedAgainWhenTheFrameIsMaximised)
+{
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    pFrame->SetWindowPos(nullptr, 0, 0, 640, 400, SWP_NOZORDER);
+    Pump(200);
+    CStatusBar& bar = pFrame->m_wndStatusBar;
+    CRect left;
+    bar.GetClientRect(&left);
+    left.right = left.left + 120;
+    ASSERT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" before";
+    pFrame->ShowWindow(SW_MAXIMIZE);
+    Pump(300);
+    EXPECT_STREQ("Ready", bar.GetPaneText(0));
+    bar.GetClientRect(&left);
+    left.right = left.left + 120;
+    EXPECT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" is shown after maximising";
+    pFrame->ShowWindow(SW_RESTORE);
+}
+
+// The menu bar from the keyboard with the focus in a tree: Alt or F10 selects it, Down opens
+// the menu, Escape closes the menu (its prompt goes) and a second Escape leaves the bar.
+TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
+{
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    pFrame->SetForegroundWindow();
+    Pump(100);
+    CSylvanetDemoView* pView = app.ActiveView();
+    ASSERT_NE(nullptr, pView);
+    HWND focus = ::GetFocus();
+    ASSERT_TRUE(focus && ::IsChild(pView->m_ctrlTree.GetSafeHwnd(), focus)) << "the tree has the focus";
+
+    for (WORD startKey : {WORD(VK_MENU), WORD(VK_F10)}) {
+        std::vector<MenuStep> seen;
+        g_pSteps = &seen;
+        g_pBar = &pFrame->m_wndStatusBar;
+        UINT_PTR timer = SetTimer(nullptr, 0, 150, NextMenuStep);
+        PressKey(startKey);
+        Pump(1500);
+        KillTimer(nullptr, timer);
+        if (InMenuMode())
+            EndMenu();
+        Pump();
+        ASSERT_EQ(5u, seen.size()) << "key " << startKey;
+        EXPECT_TRUE(seen[0].barSelected && !seen[0].popupOpen) << "key " << startKey << " selects the menu bar";
+        EXPECT_TRUE(seen[1].popupOpen) << "Down opens the menu";
+        EXPECT_EQ("Open an existing document", seen[2].status) << "the highlighted item's prompt";
+        EXPECT_TRUE(seen[3].barSelected && !seen[3].popupOpen) << "Escape closes the menu";
+        EXPECT_EQ("", seen[3].status) << "and takes its prompt away";
+        EXPECT_FALSE(seen[4].barSelected) << "a second Escape leaves the menu bar";
+        EXPECT_EQ("Ready", seen[4].status);
+        EXPECT_EQ(focus, ::GetFocus()) << "the focus is back in the tree";
+    }
+}
+
+// A maximised child's name is shown once, by the MDI frame ("App - [Document]"); restored,
+// the frame's title names it again. The Window menu follows a renamed document.
+TEST(DemoApp, TheMainTitleAndTheWindowMenuFollowTheActiveDocument)
+{
+    TempTree folder({{L"sample.cpp", 0}});
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    auto title = [&] {
+        char sz[256] = "";
+        pFrame->GetWindowText(sz, sizeof(sz));
+        return std::string(sz);
+    };
+    pFrame->MDIMaximize(pFrame->MDIGetActive());
+    Pump();
+    EXPECT_EQ("SylvanetDemo - [Document1]", title());
+    ASSERT_NE(nullptr, app.App().OpenDocumentFile(Narrow(folder.PathOf(L"sample.cpp")).c_str()));
+    Pump();
+    EXPECT_EQ("SylvanetDemo - [sample.cpp]", title());
+
+    CDocument* pDoc = pFrame->MDIGetActive()->GetActiveDocument();
+    ASSERT_TRUE(pDoc->DoSave(Narrow(folder.PathOf(L"renamed.cpp")).c_str()));
+    Pump();
+    EXPECT_EQ("SylvanetDemo - [renamed.cpp]", title());
+    HMENU hWindow = FindPopup(pFrame, {"&Window"});
+    EXPECT_EQ("&1 Document1", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD));
+    EXPECT_EQ("&2 renamed.cpp", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD + 1));
+
+    pFrame->MDIRestore(pFrame->MDIGetActive());
+    Pump();
+    EXPECT_EQ("SylvanetDemo - renamed.cpp", title());
+    app.Command(ID_FILE_CLOSE);
+    DeleteFileW(folder.PathOf(L"renamed.cpp").c_str());
+}
+
+TEST(DemoApp, TheOpenDialogsMessagesCarryItsTitle)
+{
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    TempTree folder({});
+    std::string caption = "(no message)";
+    DriveModal(DialogOwnedBy(app.Frame()->GetSafeHwnd()),
+               [&](HWND hDlg) {
+                   const int nameBox = GetDlgItem(hDlg, cmb13) ? cmb13 : edt1;
+                   TypeText(hDlg, nameBox, Narrow(folder.PathOf(L"missing.cpp")));
+                   DriveModal([hDlg](HWND h) { return GetWindow(h, GW_OWNER) == hDlg; },
+                              [&](HWND hBox) {
+                                  char sz[128] = "";
+                                  GetWindowTextA(hBox, sz, sizeof(sz));
+                                  caption = sz;
+                                  PostMessage(hBox, WM_COMMAND, IDOK, 0);
+                              },
+                              [&] { Click(hDlg, IDOK); }, 3000);
+                   PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+               },
+               [&] { app.Command(ID_FILE_OPEN); });
+    EXPECT_EQ("Open", caption) << "the file-does-not-exist message";
+    EXPECT_EQ(1, app.ChildCount());
 }
 
 TEST(DemoApp, MenusSwitchWithTheDocumentWindows)
@@ -265,16 +426,30 @@ TEST(DemoApp, AboutBoxOpensAndCloses)
     DemoApp app;
     ASSERT_TRUE(app.Started());
     std::string text;
+    CRect iconRect, expected(7, 7, 27, 27);
+    HICON hIcon = nullptr;
     bool shown = DriveModal(CaptionIs("About SylvanetDemo"),
                             [&](HWND hDlg) {
                                 char sz[128] = "";
                                 GetWindowTextA(GetDlgItem(hDlg, IDOK), sz, sizeof(sz));
                                 text = sz;
+                                // The icon control: 7, 7, 20 x 20 dialog units, showing icon 128.
+                                for (HWND h = GetWindow(hDlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+                                    if ((GetWindowLongA(h, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                                        GetWindowRect(h, &iconRect);
+                                        MapWindowPoints(nullptr, hDlg, reinterpret_cast<POINT*>(&iconRect), 2);
+                                        hIcon = reinterpret_cast<HICON>(SendMessageA(h, STM_GETICON, 0, 0));
+                                    }
+                                MapDialogRect(hDlg, &expected);
                                 Click(hDlg, IDOK);
                             },
                             [&] { app.Command(ID_APP_ABOUT); });
     EXPECT_TRUE(shown);
     EXPECT_EQ("OK", text);
+    EXPECT_EQ(expected, iconRect) << iconRect.left << "," << iconRect.top << " " << iconRect.Width() << "x"
+                                  << iconRect.Height() << " against " << expected.left << "," << expected.top << " "
+                                  << expected.Width() << "x" << expected.Height();
+    EXPECT_NE(nullptr, hIcon);
 }
 
 TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
@@ -298,18 +473,25 @@ TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
         app.Command(ID_FILE_SAVE);
         EXPECT_EQ(bytes, ReadFileBytes(path)) << "saving leaves the file as it was";
 
-        // Save As onto the same file, confirming the replacement if asked.
+        // Save As onto the same file asks before replacing it; Yes confirms.
         HWND hFrame = app.Frame()->GetSafeHwnd();
+        std::string replaceCaption = "(not asked)";
         bool bAsked = DriveModal(DialogOwnedBy(hFrame),
                                  [&](HWND hDlg) {
                                      const int nameBox = GetDlgItem(hDlg, cmb13) ? cmb13 : edt1;
                                      TypeText(hDlg, nameBox, path);
                                      DriveModal([hDlg](HWND h) { return GetWindow(h, GW_OWNER) == hDlg; },
-                                                [](HWND hBox) { PostMessage(hBox, WM_COMMAND, IDYES, 0); },
+                                                [&](HWND hBox) {
+                                                    char sz[128] = "";
+                                                    GetWindowTextA(hBox, sz, sizeof(sz));
+                                                    replaceCaption = sz;
+                                                    PostMessage(hBox, WM_COMMAND, IDYES, 0);
+                                                },
                                                 [&] { Click(hDlg, IDOK); }, 3000);
                                  },
                                  [&] { app.Command(ID_FILE_SAVE_AS); });
         EXPECT_TRUE(bAsked) << "no file dialog";
+        EXPECT_EQ("Save As", replaceCaption) << "the replace question, with the dialog's title";
         EXPECT_EQ(bytes, ReadFileBytes(path)) << "Save As leaves the file as it was";
         app.Command(ID_FILE_CLOSE);
         EXPECT_EQ(0, app.End());
@@ -323,4 +505,207 @@ TEST(DemoApp, OpenedFilesAreNeverChangedAndAreRememberedAcrossRuns)
     CRecentFileList* pRecent = second.App().m_pRecentFileList;
     ASSERT_NE(nullptr, pRecent);
     EXPECT_EQ(0, lstrcmpiA(path.c_str(), (*pRecent)[0]));
+}
+
+namespace {
+
+bool AnyDialog(HWND hwnd)
+{
+    char cls[32] = "";
+    GetClassNameA(hwnd, cls, sizeof(cls));
+    return std::strcmp(cls, "#32770") == 0;
+}
+
+std::string MessageText(HWND hBox)
+{
+    char sz[512] = "";
+    GetDlgItemTextA(hBox, 0xFFFF, sz, sizeof(sz));
+    return sz;
+}
+
+} // namespace
+
+TEST(DemoApp, TheRecentFileListKeepsFourAndForgetsAFileThatIsGone)
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
+    TempTree folder({{L"one.cpp", 0}, {L"two.cpp", 0}, {L"three.cpp", 0}, {L"four.cpp", 0}, {L"five.cpp", 0}});
+    auto path = [&](const wchar_t* name) { return Narrow(folder.PathOf(name)); };
+    auto entries = [](CRecentFileList& list) {
+        std::vector<std::string> names;
+        for (int i = 0; i < list.GetSize(); ++i)
+            names.push_back(Narrow(std::wstring(CA2W(list[i]))));
+        return names;
+    };
+    {
+        DemoApp app;
+        ASSERT_TRUE(app.Started());
+        for (const wchar_t* name : {L"one.cpp", L"two.cpp", L"three.cpp", L"four.cpp", L"five.cpp"})
+            ASSERT_NE(nullptr, app.App().OpenDocumentFile(path(name).c_str()));
+        CRecentFileList& list = *app.App().m_pRecentFileList;
+        ASSERT_EQ(4, list.GetSize());
+        EXPECT_EQ((std::vector<std::string>{path(L"five.cpp"), path(L"four.cpp"), path(L"three.cpp"), path(L"two.cpp")}),
+                  entries(list)) << "the fifth file pushed out the oldest";
+        ASSERT_GE(OpenedMenuState(app.Frame(), {"&File"}, ID_FILE_MRU_FILE1 + 3), 0);
+        EXPECT_EQ(-1, OpenedMenuState(app.Frame(), {"&File"}, ID_FILE_MRU_FILE1 + 4));
+
+        // Chosen from the menu after its window closed: opened again, and first in the list.
+        app.App().CloseAllDocuments(FALSE);
+        app.Command(ID_FILE_MRU_FILE1 + 2);
+        ASSERT_EQ(1, app.ChildCount());
+        char szTitle[256] = "";
+        app.Frame()->MDIGetActive()->GetWindowText(szTitle, sizeof(szTitle));
+        EXPECT_STREQ("three.cpp", szTitle);
+        EXPECT_EQ(path(L"three.cpp"), entries(list)[0]);
+
+        // An entry whose file was deleted: the message, then the entry leaves the list.
+        ASSERT_EQ(path(L"four.cpp"), entries(list)[2]);
+        DeleteFileW(folder.PathOf(L"four.cpp").c_str());
+        std::string text;
+        EXPECT_TRUE(DriveModal(AnyDialog,
+                               [&](HWND hBox) {
+                                   text = MessageText(hBox);
+                                   PostMessage(hBox, WM_COMMAND, IDOK, 0);
+                               },
+                               [&] { app.Command(ID_FILE_MRU_FILE1 + 2); }));
+        EXPECT_EQ(0u, text.find("Failed to open document.")) << text;
+        EXPECT_EQ((std::vector<std::string>{path(L"three.cpp"), path(L"five.cpp"), path(L"two.cpp"), ""}),
+                  entries(list));
+        EXPECT_EQ(1, app.ChildCount());
+        EXPECT_EQ(0, app.End());
+    }
+    EXPECT_EQ(0, lstrcmpiA(path(L"three.cpp").c_str(), RegistryString(kRecentKey, "File1").c_str()));
+    EXPECT_EQ(0, lstrcmpiA(path(L"two.cpp").c_str(), RegistryString(kRecentKey, "File3").c_str()));
+    EXPECT_EQ("", RegistryString(kRecentKey, "File4"));
+    EXPECT_EQ("", RegistryString(kRecentKey, "File5")) << "four entries at most";
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
+}
+
+TEST(DemoApp, ExitAfterOpenSaveAsAndNewWindowAsksNothing)
+{
+    TempTree folder({{L"kept.cpp", 0}});
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    ASSERT_NE(nullptr, app.App().OpenDocumentFile(Narrow(folder.PathOf(L"kept.cpp")).c_str()));
+    const std::string copy = Narrow(folder.PathOf(L"copy.cpp"));
+    ASSERT_TRUE(DriveModal(DialogOwnedBy(app.Frame()->GetSafeHwnd()),
+                           [&](HWND hDlg) {
+                               TypeText(hDlg, GetDlgItem(hDlg, cmb13) ? cmb13 : edt1, copy);
+                               Click(hDlg, IDOK);
+                           },
+                           [&] { app.Command(ID_FILE_SAVE_AS); }));
+    app.Command(ID_WINDOW_NEW);
+    ASSERT_EQ(3, app.ChildCount());
+
+    bool asked = DriveModal(AnyDialog, [](HWND hDlg) { PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0); },
+                            [&] { app.Command(ID_APP_EXIT); }, 1000);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(nullptr, app.App().m_pMainWnd) << "the application closed";
+    DeleteFileA(copy.c_str());
+}
+
+namespace {
+
+std::string g_shotFolder;
+std::vector<std::function<void()>>* g_pShotSteps = nullptr;
+
+// Runs the next step of a screenshot from a timer, inside a menu's or dialog's own loop.
+void CALLBACK NextShotStep(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pShotSteps && !g_pShotSteps->empty()) {
+        auto step = g_pShotSteps->front();
+        g_pShotSteps->erase(g_pShotSteps->begin());
+        step();
+    }
+}
+
+void Type(WORD vk)
+{
+    keybd_event(static_cast<BYTE>(vk), 0, 0, 0);
+    keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
+}
+
+BOOL CALLBACK AddShownWindow(HWND hwnd, LPARAM lParam)
+{
+    RECT* all = reinterpret_cast<RECT*>(lParam);
+    RECT r;
+    if (IsWindowVisible(hwnd) && GetWindowRect(hwnd, &r))
+        UnionRect(all, all, &r);
+    return TRUE;
+}
+
+// The frame and whatever of this thread is shown over it (menus, dialogs), in screen coordinates.
+RECT ShownOverFrame(HWND hFrame)
+{
+    RECT all;
+    GetWindowRect(hFrame, &all);
+    EnumThreadWindows(GetCurrentThreadId(), AddShownWindow, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+void Shoot(HWND hFrame, const char* name)
+{
+    RECT rect = ShownOverFrame(hFrame);
+    EXPECT_TRUE(SaveScreen(rect, g_shotFolder + "\\" + name + ".bmp")) << name;
+}
+
+} // namespace
+
+// The README's pictures, saved as bitmaps into the folder named by SYLVANET_SHOTS. Run by hand:
+//   SYLVANET_SHOTS='Z:\tmp\shots' demo_app_test --gtest_also_run_disabled_tests --gtest_filter=*Screenshots*
+TEST(DemoApp, DISABLED_Screenshots)
+{
+    char folder[MAX_PATH] = "";
+    ASSERT_TRUE(GetEnvironmentVariableA("SYLVANET_SHOTS", folder, sizeof(folder))) << "set SYLVANET_SHOTS";
+    g_shotFolder = folder;
+    CreateDirectoryA(folder, nullptr);
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CMainFrame* pFrame = app.Frame();
+    HWND hFrame = pFrame->GetSafeHwnd();
+    pFrame->SetWindowPos(nullptr, 0, 0, 760, 520, SWP_NOZORDER);
+    pFrame->SetForegroundWindow();
+    Pump(300);
+    std::vector<std::function<void()>> steps;
+    g_pShotSteps = &steps;
+    UINT_PTR timer = SetTimer(nullptr, 0, 300, NextShotStep);
+
+    // The Style menu, opened from the keyboard: Alt+T, down to Style, Right.
+    steps = {[] { Type(VK_DOWN); }, [] { Type(VK_DOWN); }, [] { Type(VK_DOWN); }, [] { Type(VK_DOWN); },
+             [] { Type(VK_RIGHT); }, [] {}, [&] { Shoot(hFrame, "style-menu"); EndMenu(); }};
+    keybd_event(VK_MENU, 0, 0, 0);
+    Type('T');
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    Pump(3000);
+
+    // The dialogs, over the frame.
+    for (auto shot : {std::make_pair(UINT(ID_TOOLS_FILENAMEMASK), "mask-dialog"),
+                      std::make_pair(UINT(ID_TOOLS_SETSELECTEDPATH), "path-dialog"),
+                      std::make_pair(UINT(ID_APP_ABOUT), "about-box")}) {
+        const char* name = shot.second;
+        steps = {[] {}, [&, name] {
+                     Shoot(hFrame, name);
+                     HWND hDlg = GetActiveWindow();
+                     PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
+                 }};
+        app.Command(shot.first);
+        Pump(300);
+    }
+
+    // Files shown, a folder selected deep in the tree, the document window maximised.
+    pFrame->MDIMaximize(pFrame->MDIGetActive());
+    app.Command(ID_TOOLS_SHOWFILES);
+    CSylvanetDemoCtrl& tree = app.ActiveView()->m_ctrlTree;
+    wchar_t module[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring source = module;   // ...\build\tests\demo\demo_app_test.exe: the sources lie beside build
+    for (int up = 0; up < 4; ++up)
+        source = source.substr(0, source.find_last_of(L'\\'));
+    CComPtr<IShellItem> res = ItemFromPath(source + L"\\demo\\res");
+    ASSERT_TRUE(res);
+    tree.SelectItem(res, false);
+    tree.GetTreeControl()->EnsureItemVisible(ItemFromPath(source + L"\\demo"));
+    Pump(1500);
+    Shoot(hFrame, "files-shown");
+    KillTimer(nullptr, timer);
+    g_pShotSteps = nullptr;
 }

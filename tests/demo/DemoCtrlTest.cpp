@@ -10,7 +10,8 @@ namespace {
 
 const HRESULT kFail = static_cast<HRESULT>(0x80041234);
 
-// A selection whose count cannot be read.
+// A selection whose count cannot be read (failAt < 0), or whose GetItemAt fails from its
+// call number failAt on, counting every call.
 class UncountableArray final : public ComObject<UncountableArray, IShellItemArray> {
 public:
     static const QITAB* InterfaceTable()
@@ -22,9 +23,27 @@ public:
     IFACEMETHODIMP GetPropertyStore(GETPROPERTYSTOREFLAGS, REFIID, void** ppv) override { *ppv = nullptr; return E_NOTIMPL; }
     IFACEMETHODIMP GetPropertyDescriptionList(REFPROPERTYKEY, REFIID, void** ppv) override { *ppv = nullptr; return E_NOTIMPL; }
     IFACEMETHODIMP GetAttributes(SIATTRIBFLAGS, SFGAOF, SFGAOF* p) override { *p = 0; return E_NOTIMPL; }
-    IFACEMETHODIMP GetCount(DWORD* count) override { *count = 0; return kFail; }
-    IFACEMETHODIMP GetItemAt(DWORD, IShellItem** ppsi) override { *ppsi = nullptr; return E_FAIL; }
+    IFACEMETHODIMP GetCount(DWORD* count) override
+    {
+        *count = m_failAt < 0 ? 0 : static_cast<DWORD>(m_items.size());
+        return m_failAt < 0 ? kFail : S_OK;
+    }
+    IFACEMETHODIMP GetItemAt(DWORD index, IShellItem** ppsi) override
+    {
+        *ppsi = nullptr;
+        if (m_failAt < 0 || m_calls++ >= m_failAt || index >= m_items.size())
+            return kFail;
+        return m_items[index].CopyTo(ppsi);
+    }
     IFACEMETHODIMP EnumItems(IEnumShellItems** pp) override { *pp = nullptr; return E_NOTIMPL; }
+
+    UncountableArray() = default;
+    UncountableArray(std::vector<CComPtr<IShellItem>> items, int failAt) : m_items(std::move(items)), m_failAt(failAt) {}
+
+private:
+    std::vector<CComPtr<IShellItem>> m_items;
+    int m_failAt = -1;
+    int m_calls = 0;
 };
 
 } // namespace
@@ -115,6 +134,33 @@ TEST_F(DemoCtrlFakeTest, FailedCountReadLeavesTheRoots)
     EXPECT_EQ(1u, State().roots.size());
 }
 
+TEST_F(DemoCtrlFakeTest, AnItemThatCannotBeReadEndsTheRebuildWhereItFails)
+{
+    auto a = MakeFakeFileItem(L"Z:\\a");
+    auto b = MakeFakeFileItem(L"Z:\\b");
+    struct Case {
+        const char* what;
+        int failAt;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"while recording: the tree is not touched", 1, {"GetSelectedItems()", "GetItemState(Z:\\a, 0x2)"}},
+        {"while restoring: the items before it are reselected", 3,
+         {"GetSelectedItems()", "GetItemState(Z:\\a, 0x2)", "GetItemState(Z:\\b, 0x2)", "RemoveAllRoots()",
+          AppendRootLine("0x20"), "SetItemState(Z:\\a, 0x1, 0x1)", "EnsureItemVisible(Z:\\a)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CComPtr<IShellItemArray> selection;
+        selection.Attach(new (std::nothrow) UncountableArray({a, b}, c.failAt));
+        ASSERT_TRUE(selection);
+        State().selectionArray = selection;
+        State().ClearCalls();
+        EXPECT_EQ(kFail, Tree().PopulateTree());
+        EXPECT_EQ(JoinLines(c.calls), JoinLines(Calls()));
+    }
+    State().selectionArray.Release();
+}
+
 TEST_F(DemoCtrlFakeTest, NoRootItemLeavesTheTreeEmpty)
 {
     CComPtr<IShellItem> saved = Tree().m_pRootItem;
@@ -138,6 +184,103 @@ TEST_F(DemoCtrlFakeTest, CreateFailsWhenTheFirstRebuildFails)
     DriveModal(DialogOwnedBy(m_app.Frame()->GetSafeHwnd()), [](HWND hDlg) { Click(hDlg, IDOK); },
                [&] { m_app.Command(ID_FILE_NEW); }, 5000);
     EXPECT_EQ(before, m_app.ChildCount());
+
+    // The same at start-up: the shell command gives the framework's message, and the
+    // application goes on with its main frame.
+    CCommandLineInfo info;
+    BOOL started = FALSE;
+    std::string text;
+    EXPECT_TRUE(DriveModal(DialogOwnedBy(m_app.Frame()->GetSafeHwnd()),
+                           [&](HWND hBox) {
+                               char sz[256] = "";
+                               GetDlgItemTextA(hBox, 0xFFFF, sz, sizeof(sz));
+                               text = sz;
+                               Click(hBox, IDOK);
+                           },
+                           [&] { started = m_app.App().ProcessShellCommand(info); }, 5000));
+    EXPECT_TRUE(started);
+    EXPECT_EQ("Failed to create empty document.", text);
+    EXPECT_EQ(before, m_app.ChildCount());
+    EXPECT_TRUE(m_app.Frame() && m_app.Frame()->IsWindowVisible());
+}
+
+namespace {
+
+// What the tree view went through, as a subclass on top of everyone else's sees it: redraw
+// switched off and on, changes to its items (a run of them counts once), paints.
+std::vector<std::string>* g_pTreeEvents = nullptr;
+WNDPROC g_treeProc = nullptr;
+
+LRESULT CALLBACK RecordTreeEvents(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    std::string event;
+    if (msg == WM_SETREDRAW)
+        event = wParam ? "redraw on" : "redraw off";
+    else if (msg == WM_PAINT)
+        event = "paint";
+    else if (msg == TVM_INSERTITEMW || msg == TVM_DELETEITEM || msg == TVM_EXPAND || msg == TVM_SELECTITEM ||
+             msg == TVM_ENSUREVISIBLE)
+        event = "change";
+    if (!event.empty() && g_pTreeEvents && (g_pTreeEvents->empty() || g_pTreeEvents->back() != event))
+        g_pTreeEvents->push_back(event);
+    return CallWindowProcW(g_treeProc, hwnd, msg, wParam, lParam);
+}
+
+// Records into `events` while alive.
+class TreeEventRecorder {
+public:
+    TreeEventRecorder(HWND hTreeView, std::vector<std::string>& events) : m_hTreeView(hTreeView)
+    {
+        g_pTreeEvents = &events;
+        g_treeProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hTreeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordTreeEvents)));
+    }
+    ~TreeEventRecorder()
+    {
+        SetWindowLongPtrW(m_hTreeView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_treeProc));
+        g_pTreeEvents = nullptr;
+    }
+    TreeEventRecorder(const TreeEventRecorder&) = delete;
+    TreeEventRecorder& operator=(const TreeEventRecorder&) = delete;
+
+private:
+    HWND m_hTreeView;
+};
+
+} // namespace
+
+// A rebuild paints once, its final state: nothing of the tree is drawn while it is emptied,
+// filled, re-expanded and scrolled.
+TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
+{
+    TempTree folder({{L"A\\", 0}, {L"A\\deep\\", 0}, {L"A\\deep\\file.txt", 0}, {L"B\\", 0}});
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CSylvanetDemoView* pView = app.ActiveView();
+    ASSERT_NE(nullptr, pView);
+    CSylvanetDemoCtrl& tree = pView->m_ctrlTree;
+    tree.m_bShowFiles = true;
+    ShowRoot(*pView, folder.Path());
+    ASSERT_EQ(S_OK, tree.SelectItem(ItemFromPath(folder.PathOf(L"A\\deep")), true));
+    Pump(100);
+    HWND hTreeView = FindWindowExA(tree.GetSafeHwnd(), nullptr, "SysTreeView32", nullptr);
+    ASSERT_TRUE(hTreeView);
+
+    std::vector<std::string> events;
+    TreeEventRecorder recorder(hTreeView, events);
+    for (UINT command : {0u, UINT(ID_VIEW_REFRESH), UINT(ID_STYLE_HASLINES)}) {
+        SCOPED_TRACE(command);
+        events.clear();
+        if (command)
+            app.Command(command);
+        else
+            EXPECT_EQ(S_OK, tree.PopulateTree());
+        Pump(100);
+        ASSERT_GE(events.size(), 4u) << JoinLines(events);
+        EXPECT_EQ(JoinLines({"redraw off", "change", "redraw on", "paint"}),
+                  JoinLines(std::vector<std::string>(events.begin(), events.begin() + 4)));
+        EXPECT_EQ(Narrow(folder.PathOf(L"A\\deep")), Narrow(SelectedPath(tree)));
+    }
 }
 
 TEST(DemoCtrlRealTree, RebuildKeepsTheSelectionAndItsExpansion)

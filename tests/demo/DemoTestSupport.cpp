@@ -3,6 +3,7 @@
 #include "DemoTestSupport.h"
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <cstdio>
 #include <cstring>
 
 DemoApp::DemoApp(const char* commandLine)
@@ -220,6 +221,104 @@ std::string ItemText(HWND hDlg, int id)
 void Click(HWND hDlg, int id)
 {
     SendDlgItemMessageA(hDlg, id, BM_CLICK, 0, 0);
+}
+
+void PressKey(WORD vk, bool ctrl, bool shift)
+{
+    if (ctrl)
+        keybd_event(VK_CONTROL, 0, 0, 0);
+    if (shift)
+        keybd_event(VK_SHIFT, 0, 0, 0);
+    keybd_event(static_cast<BYTE>(vk), 0, 0, 0);
+    keybd_event(static_cast<BYTE>(vk), 0, KEYEVENTF_KEYUP, 0);
+    if (shift)
+        keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    if (ctrl)
+        keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    Pump(50);
+}
+
+namespace {
+
+DWORD MenuFlags()
+{
+    GUITHREADINFO info = {sizeof(info)};
+    GetGUIThreadInfo(GetCurrentThreadId(), &info);
+    return info.flags;
+}
+
+} // namespace
+
+bool InMenuMode()
+{
+    return (MenuFlags() & GUI_INMENUMODE) != 0;
+}
+
+bool InPopupMenu()
+{
+    // The thread's menu flags do not tell a popup from the bar everywhere; a shown popup
+    // menu window does.
+    for (HWND h = FindWindowExA(nullptr, nullptr, "#32768", nullptr); h; h = FindWindowExA(nullptr, h, "#32768", nullptr))
+        if (IsWindowVisible(h) && GetWindowThreadProcessId(h, nullptr) == GetCurrentThreadId())
+            return true;
+    return false;
+}
+
+bool ShowsText(HWND hwnd, const RECT& client)
+{
+    RECT screen = client;
+    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&screen), 2);
+    const int cx = screen.right - screen.left, cy = screen.bottom - screen.top;
+    if (cx <= 0 || cy <= 0)
+        return false;
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = CreateCompatibleBitmap(hScreen, cx, cy);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    BitBlt(hMem, 0, 0, cx, cy, hScreen, screen.left, screen.top, SRCCOPY);
+    int darkest = 255 * 3, lightest = 0;
+    for (int y = 0; y < cy; ++y)
+        for (int x = 0; x < cx; ++x) {
+            COLORREF c = GetPixel(hMem, x, y);
+            int sum = GetRValue(c) + GetGValue(c) + GetBValue(c);
+            darkest = sum < darkest ? sum : darkest;
+            lightest = sum > lightest ? sum : lightest;
+        }
+    SelectObject(hMem, hOld);
+    DeleteObject(hBitmap);
+    DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
+    return lightest - darkest > 255;
+}
+
+bool SaveScreen(const RECT& rect, const std::string& path)
+{
+    const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+    if (cx <= 0 || cy <= 0)
+        return false;
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, cy, 1, 24, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP hBitmap = CreateDIBSection(hScreen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ hOld = SelectObject(hMem, hBitmap);
+    BitBlt(hMem, 0, 0, cx, cy, hScreen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD size = static_cast<DWORD>(((cx * 3 + 3) & ~3) * cy);
+    BITMAPFILEHEADER file = {0x4D42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    file.bfSize = file.bfOffBits + size;
+    bool saved = false;
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        saved = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, f) == 1 &&
+                fwrite(bits, size, 1, f) == 1;
+        fclose(f);
+    }
+    SelectObject(hMem, hOld);
+    DeleteObject(hBitmap);
+    DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
+    return saved;
 }
 
 std::wstring PathOf(IShellItem* item)

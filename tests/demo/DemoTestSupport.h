@@ -64,6 +64,19 @@ void TypeText(HWND hDlg, int id, const std::string& text);
 std::string ItemText(HWND hDlg, int id);
 void Click(HWND hDlg, int id);
 
+// Keyboard input as a user types it (through the system's input queue, to the focus window
+// of the foreground window): the key with the modifiers held, then the queue is pumped.
+void PressKey(WORD vk, bool ctrl = false, bool shift = false);
+// The thread's menu state: the menu bar or a menu is being tracked; a popup menu is open.
+bool InMenuMode();
+bool InPopupMenu();
+// Whether the screen shows text (pixels much darker than the background) in that part of
+// the window's client area.
+bool ShowsText(HWND hwnd, const RECT& client);
+
+// Saves what the screen shows in `rect` (screen coordinates) as a 24-bit bitmap file.
+bool SaveScreen(const RECT& rect, const std::string& path);
+
 // The tree as the shell control reports it.
 std::vector<std::wstring> RootPaths(CSylvanet& ctrl);
 // Names (relative parsing names) of the items shown under `parent`.

@@ -133,6 +133,15 @@ TEST_F(DialogsTest, SetSelectedPathIgnoresTextTheCodePageCannotConvert)
     EXPECT_EQ(Narrow(b), Narrow(SelectedPath(Tree())));
 }
 
+TEST_F(DialogsTest, SetSelectedPathWithAnEmptyPathLeavesTheTreeAsItWas)
+{
+    const std::wstring b = m_folder.PathOf(L"B");
+    ASSERT_EQ(S_OK, Tree().SelectItem(ItemFromPath(b), false));
+    EnterPath("", true);
+    EXPECT_EQ(Narrow(b), Narrow(SelectedPath(Tree())));
+    EXPECT_EQ(std::vector<std::wstring>{m_folder.Path()}, RootPaths(Tree()));
+}
+
 TEST_F(DialogsTest, SetRootFolderMakesTheChosenFolderTheOnlyRoot)
 {
     const std::wstring a = m_folder.PathOf(L"A");
@@ -161,4 +170,12 @@ TEST_F(DialogsTest, SetRootFolderMakesTheChosenFolderTheOnlyRoot)
     m_app.Command(ID_VIEW_REFRESH);
     ASSERT_EQ(1u, RootPaths(Tree()).size());
     EXPECT_EQ(Narrow(a), Narrow(RootPaths(Tree())[0])) << "the chosen root stays after Refresh";
+
+    // A selection inside the chosen folder is not carried over either.
+    const std::wstring inner = m_folder.PathOf(L"A\\inner");
+    ASSERT_EQ(S_OK, Tree().SelectItem(ItemFromPath(inner), false));
+    ASSERT_EQ(Narrow(inner), Narrow(SelectedPath(Tree())));
+    ASSERT_TRUE(choose(a, IDOK));
+    EXPECT_NE(Narrow(inner), Narrow(SelectedPath(Tree())));
+    EXPECT_EQ(std::vector<std::wstring>{a}, RootPaths(Tree()));
 }

@@ -124,14 +124,18 @@ BOOL CDocument::OnNewDocument()
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    if (!lpszPathName || !*lpszPathName)
+    if (!lpszPathName || !*lpszPathName) {
+        fw::ReportFileError(AFX_IDP_FAILED_TO_OPEN_DOC, ERROR_INVALID_NAME);
         return FALSE;
+    }
     // The file is only checked for being there and readable; nothing is read.
     HANDLE file = ::CreateFileA(lpszPathName, GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        fw::ReportFileError(AFX_IDP_FAILED_TO_OPEN_DOC, ::GetLastError());
         return FALSE;
+    }
     ::CloseHandle(file);
     DeleteContents();
     SetModifiedFlag(FALSE);
@@ -140,19 +144,26 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    if (!lpszPathName || !*lpszPathName)
+    if (!lpszPathName || !*lpszPathName) {
+        fw::ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC, ERROR_INVALID_NAME);
         return FALSE;
+    }
     // The document has nothing to write: an existing file keeps its bytes, a
     // new name gets an empty file. CREATE_NEW never truncates anything.
     DWORD attributes = ::GetFileAttributesA(lpszPathName);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            fw::ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC, ERROR_ACCESS_DENIED);
             return FALSE;
+        }
     } else {
         HANDLE file = ::CreateFileA(lpszPathName, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+        const DWORD error = ::GetLastError();
+        if (file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) {
+            fw::ReportFileError(AFX_IDP_FAILED_TO_SAVE_DOC, error);
             return FALSE;
+        }
         if (file != INVALID_HANDLE_VALUE)
             ::CloseHandle(file);
     }
@@ -258,8 +269,9 @@ BOOL CDocument::DoFileSave()
 {
     if (m_strPathName.IsEmpty())
         return DoSave(nullptr);
+    // A read-only file, or one that is gone, is saved under a name the user picks.
     DWORD attributes = ::GetFileAttributesA(m_strPathName);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
         return DoSave(nullptr);
     return DoSave(m_strPathName);
 }

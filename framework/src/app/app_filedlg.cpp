@@ -34,6 +34,51 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
     m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLESIZING;
 }
 
+namespace {
+
+bool IsDialogBox(HWND hWnd)
+{
+    char cls[16] = "";
+    ::GetClassNameA(hWnd, cls, sizeof(cls));
+    return std::strcmp(cls, "#32770") == 0;
+}
+
+// Wine's file dialog shows its own message boxes ("file not found", "replace
+// it?") without a caption, where Windows gives them the dialog's title: a box
+// that comes up captionless over a dialog takes that dialog's caption.
+LRESULT CALLBACK CaptionMessageBoxes(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HCBT_ACTIVATE) {
+        HWND hBox = reinterpret_cast<HWND>(wParam);
+        HWND hOwner = ::GetWindow(hBox, GW_OWNER);
+        char title[256] = "";
+        if (hOwner != nullptr && ::GetWindowTextLengthA(hBox) == 0 && IsDialogBox(hBox) && IsDialogBox(hOwner) &&
+            ::GetWindowTextA(hOwner, title, sizeof(title)) > 0)
+            ::SetWindowTextA(hBox, title);
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+class MessageBoxCaptions {
+public:
+    MessageBoxCaptions()
+        : m_hHook(::SetWindowsHookExA(WH_CBT, CaptionMessageBoxes, nullptr, ::GetCurrentThreadId()))
+    {
+    }
+    ~MessageBoxCaptions()
+    {
+        if (m_hHook != nullptr)
+            ::UnhookWindowsHookEx(m_hHook);
+    }
+    MessageBoxCaptions(const MessageBoxCaptions&) = delete;
+    MessageBoxCaptions& operator=(const MessageBoxCaptions&) = delete;
+
+private:
+    HHOOK m_hHook;
+};
+
+}  // namespace
+
 INT_PTR CFileDialog::DoModal()
 {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
@@ -41,6 +86,7 @@ INT_PTR CFileDialog::DoModal()
         m_ofn.hwndOwner = parent ? parent->GetSafeHwnd() : nullptr;
     if (m_ofn.hwndOwner && !::IsWindow(m_ofn.hwndOwner))
         m_ofn.hwndOwner = nullptr;
+    MessageBoxCaptions captions;
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     return ok ? IDOK : IDCANCEL;
 }
@@ -113,8 +159,9 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
     }
     filter += fw::LoadFrameworkString(AFX_IDS_ALLFILTER) + "|*.*||";
 
+    // Replacing a file is always asked about first; an Open dialog ignores the flag.
     CFileDialog dlg(bOpenFileDialog, bOpenFileDialog ? nullptr : (LPCTSTR)defaultExt, fileName,
-                    lFlags, filter);
+                    lFlags | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter);
     CString title = fw::LoadFrameworkString(nIDSTitle);
     dlg.m_ofn.lpstrTitle = title;
     if (dlg.DoModal() != IDOK)

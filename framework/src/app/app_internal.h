@@ -16,4 +16,7 @@ CString LoadFrameworkString(UINT nID);
 CString FullPath(LPCTSTR lpszPath);
 // The part after the last '\\', '/' or ':'.
 CString FileNameOf(LPCTSTR lpszPath);
+// A message box with the framework string nIDPrompt and, below it, the system's
+// text for dwError (none for ERROR_SUCCESS).
+void ReportFileError(UINT nIDPrompt, DWORD dwError);
 }

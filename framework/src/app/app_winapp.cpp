@@ -26,6 +26,7 @@ const struct {
     {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document."},
     {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
     {AFX_IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+    {AFX_IDP_COMMAND_FAILURE, "Command failed."},
 };
 
 char* DuplicateString(LPCTSTR s)
@@ -87,6 +88,22 @@ CString FileNameOf(LPCTSTR lpszPath)
             name = p + 1;
     }
     return CString(name);
+}
+
+void ReportFileError(UINT nIDPrompt, DWORD dwError)
+{
+    CString text = LoadFrameworkString(nIDPrompt);
+    char* reason = nullptr;
+    if (dwError != ERROR_SUCCESS &&
+        ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, dwError, 0, reinterpret_cast<LPSTR>(&reason), 0, nullptr) != 0) {
+        CString detail = reason;
+        detail.TrimRight();
+        text += "\n\n" + detail;
+    }
+    if (reason)
+        ::LocalFree(reason);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, nIDPrompt);
 }
 
 }  // namespace fw
@@ -501,10 +518,11 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         // Started by OLE for embedding or automation: no window of its own.
         if (rCmdInfo.m_bRunEmbedded || rCmdInfo.m_bRunAutomated)
             return TRUE;
-        int before = GetOpenDocumentCount();
+        // A document that could not be made has said so; the application goes on
+        // as long as it has a main window.
         if (!OnCmdMsg(ID_FILE_NEW, CN_COMMAND, nullptr, nullptr))
             OnFileNew();
-        return GetOpenDocumentCount() > before;
+        return m_pMainWnd != nullptr;
     }
     case CCommandLineInfo::FileOpen:
         return OpenDocumentFile(rCmdInfo.m_strFileName) != nullptr;

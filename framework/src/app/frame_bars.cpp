@@ -637,10 +637,13 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL)
     }
 }
 
+// The control repaints only what a resize uncovers, while the parts' edges
+// move: the whole bar is painted again.
 void CStatusBar::OnSize(UINT nType, int cx, int cy)
 {
     CControlBar::OnSize(nType, cx, cy);
     UpdateParts();
+    Invalidate();
 }
 
 // SetWindowText on the bar sets the message pane.

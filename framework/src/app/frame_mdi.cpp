@@ -22,6 +22,7 @@ END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
     ON_WM_MDIACTIVATE()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -202,9 +203,11 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     if (!(GetStyle() & FWS_ADDTOTITLE))
         return;
-    BOOL bMaximized = FALSE;
-    CMDIChildWnd* pChild = MDIGetActive(&bMaximized);
+    // The child's own style tells its state while it is being maximised or
+    // restored, before the MDI client reports it.
+    CMDIChildWnd* pChild = MDIGetActive();
     CDocument* pDoc = pChild != nullptr ? pChild->GetActiveDocument() : nullptr;
+    const BOOL bMaximized = pChild != nullptr && pChild->IsZoomed();
     if (bAddToTitle && pDoc != nullptr && !bMaximized)
         UpdateFrameTitleForDocument(pDoc->GetTitle());
     else
@@ -259,11 +262,11 @@ void CMDIFrameWnd::OnWindowNew()
     CMDIChildWnd* pChild = MDIGetActive();
     CDocument* pDoc = pChild != nullptr ? pChild->GetActiveDocument() : nullptr;
     CDocTemplate* pTemplate = pDoc != nullptr ? pDoc->GetDocTemplate() : nullptr;
-    if (pTemplate == nullptr)
+    CFrameWnd* pFrame = pTemplate != nullptr ? pTemplate->CreateNewFrame(pDoc, pChild) : nullptr;
+    if (pFrame == nullptr) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
         return;
-    CFrameWnd* pFrame = pTemplate->CreateNewFrame(pDoc, pChild);
-    if (pFrame == nullptr)
-        return;
+    }
     pTemplate->InitialUpdateFrame(pFrame, pDoc);
 }
 
@@ -425,8 +428,15 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
             strTitle.AppendFormat(":%d", m_nWindow);
         CString strOld;
         GetWindowText(strOld);
-        if (strOld != strTitle)
+        CMDIFrameWnd* pFrame = GetMDIFrame();
+        if (strOld != strTitle) {
             SetWindowText(strTitle);
+            // The Window menu lists the children by their titles.
+            if (pFrame != nullptr && ::IsWindow(pFrame->m_hWndMDIClient)) {
+                ::SendMessage(pFrame->m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+                pFrame->DrawMenuBar();
+            }
+        }
     }
     if (CMDIFrameWnd* pFrame = GetMDIFrame())
         pFrame->OnUpdateFrameTitle(bAddToTitle);
@@ -486,6 +496,16 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeac
         OnUpdateFrameTitle(TRUE);
     else
         pFrame->DelayUpdateFrameTitle();
+}
+
+// Maximising or restoring the active child changes who shows its name in the
+// main title: the MDI frame itself ("App - [Document]"), or our title.
+void CMDIChildWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CFrameWnd::OnSize(nType, cx, cy);
+    CMDIFrameWnd* pFrame = GetMDIFrame();
+    if (pFrame != nullptr && !m_bDestroying && pFrame->MDIGetActive() == this)
+        pFrame->OnUpdateFrameTitle(TRUE);
 }
 
 // Once the child is gone the frame shows the menu and title of whatever is

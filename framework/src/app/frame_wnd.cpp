@@ -11,6 +11,8 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ENDSESSION()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
@@ -486,9 +488,13 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
         ShowMessageString(m_nIDTracking);
         return;
     }
-    if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP)))
+    if (nItemID == 0 || (nFlags & (MF_SEPARATOR | MF_POPUP))) {
         m_nIDTracking = 0;
-    else if (nItemID >= AFX_IDM_FIRST_MDICHILD)
+        // An item of the menu bar itself after Escape closed its popup: no
+        // popup is open whose idle time would take the last prompt away.
+        if (hSysMenu != nullptr && hSysMenu == ::GetMenu(m_hWnd) && m_nIDLastMessage != 0)
+            ShowMessageString(0);
+    } else if (nItemID >= AFX_IDM_FIRST_MDICHILD)
         m_nIDTracking = AFX_IDS_MDICHILD;
     else if (nItemID >= 0xF000 && nItemID < 0xF1F0)
         m_nIDTracking = AFX_IDS_SCFIRST + ((nItemID - 0xF000) >> 4);
@@ -500,7 +506,13 @@ void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 void CFrameWnd::OnEnterIdle(UINT nWhy, CWnd* pWho)
 {
     CWnd::OnEnterIdle(nWhy, pWho);
-    if (nWhy != MSGF_MENU || m_nIDTracking == m_nIDLastMessage)
+    if (nWhy != MSGF_MENU)
+        return;
+    // No menu window: Escape closed the popup and left the menu bar selected,
+    // where no item has a prompt.
+    if (pWho == nullptr)
+        m_nIDTracking = 0;
+    if (m_nIDTracking == m_nIDLastMessage)
         return;
     ShowMessageString(m_nIDTracking);
 }
@@ -638,6 +650,26 @@ void CFrameWnd::OnClose()
         pDoc->PreCloseFrame(this);
     }
     DestroyWindow();
+}
+
+// Log-off asks the modified documents through the main window; once the
+// session really ends the documents close and the application's ExitInstance
+// runs (saving the profile), since no WM_QUIT will come.
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr || pApp->m_pMainWnd != this)
+        return TRUE;
+    return pApp->SaveAllModified();
+}
+
+void CFrameWnd::OnEndSession(BOOL bEnding)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!bEnding || pApp == nullptr || pApp->m_pMainWnd != this)
+        return;
+    pApp->CloseAllDocuments(TRUE);
+    pApp->ExitInstance();
 }
 
 void CFrameWnd::OnDestroy()

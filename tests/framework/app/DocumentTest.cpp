@@ -10,6 +10,18 @@ namespace {
 
 const char kBytes[] = "int main() { return 0; }\r\n\x01\x02\xff trailing";
 
+// What the system says about an error code.
+std::string SystemText(DWORD error)
+{
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                   sizeof(text), nullptr);
+    std::string s = text;
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+
 class DocumentTest : public testing::Test {
 protected:
     void SetUp() override
@@ -130,7 +142,7 @@ TEST_F(DocumentTest, OpeningAndSavingAFileNeverChangesItsBytes)
     EXPECT_TRUE(watcher.Seen().empty());
 }
 
-TEST_F(DocumentTest, MissingFilesOpenNothing)
+TEST_F(DocumentTest, MissingFilesOpenNothingAndSaySoWithTheSystemsReason)
 {
     DialogWatcher watcher;
     const std::string missing = File("missing.cpp", false);
@@ -142,14 +154,37 @@ TEST_F(DocumentTest, MissingFilesOpenNothing)
     EXPECT_EQ(0, CountMdiChildren());
     EXPECT_EQ(0, CTestDoc::s_nLive);
 
-    // A recent file that went away leaves the list when it is chosen.
+    // A recent file that went away leaves the list when it is chosen, after the message.
     app_->AddToRecentFileList(missing.c_str());
     app_->AddToRecentFileList(File("there.cpp", true).c_str());
     Command(ID_FILE_MRU_FILE2);
     EXPECT_TRUE((*app_->m_pRecentFileList)[1].IsEmpty());
     Command(ID_FILE_MRU_FILE1);
     EXPECT_EQ("there.cpp", WindowText(ActiveChild()->m_hWnd));
-    EXPECT_TRUE(watcher.Seen().empty());
+
+    const std::string expected = "FwAppTest: Failed to open document.\n\n" + SystemText(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ((std::vector<std::string>{expected, expected, expected}), watcher.Seen());
+}
+
+TEST_F(DocumentTest, SavingAFileThatVanishedAsksForANameAndAFailedSaveSaysWhy)
+{
+    DialogWatcher watcher;
+    const std::string path = File("gone.cpp", true);
+    CDocument* pDoc = app_->OpenDocumentFile(path.c_str());
+    ASSERT_NE(nullptr, pDoc);
+    DeleteFileA(path.c_str());
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ("<missing>", ReadFileBytes(path)) << "no empty file in its place";
+    std::vector<std::string> seen = watcher.Seen();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ(0u, seen[0].find("Save As:")) << seen[0];
+
+    const std::string nowhere = folder_ + "\\no such folder\\x.cpp";
+    EXPECT_FALSE(pDoc->OnSaveDocument(nowhere.c_str()));
+    seen = watcher.Seen();
+    ASSERT_EQ(2u, seen.size());
+    EXPECT_EQ("FwAppTest: Failed to save document.\n\n" + SystemText(ERROR_PATH_NOT_FOUND), seen[1]);
+    EXPECT_EQ(0, pDoc->GetPathName().CompareNoCase(path.c_str())) << "the document keeps its name";
 }
 
 TEST_F(DocumentTest, AViewThatFailsGivesTheFrameworkMessageAndNoWindow)
@@ -157,7 +192,7 @@ TEST_F(DocumentTest, AViewThatFailsGivesTheFrameworkMessageAndNoWindow)
     DialogWatcher watcher;
     CTestView::s_bFailCreate = true;
     CCommandLineInfo info;
-    EXPECT_FALSE(app_->ProcessShellCommand(info));
+    EXPECT_TRUE(app_->ProcessShellCommand(info)) << "the main window stays, with no document";
     fw::PumpMessages();
     EXPECT_EQ((std::vector<std::string>{"FwAppTest: Failed to create empty document."}), watcher.Seen());
     EXPECT_EQ(0, CountMdiChildren());
@@ -168,6 +203,48 @@ TEST_F(DocumentTest, AViewThatFailsGivesTheFrameworkMessageAndNoWindow)
     CTestView::s_bFailCreate = false;
     EXPECT_TRUE(app_->ProcessShellCommand(info));
     EXPECT_EQ("Document1", WindowText(ActiveChild()->m_hWnd));
+
+    // New Window whose view fails: the command says it failed.
+    CTestView::s_bFailCreate = true;
+    Command(ID_WINDOW_NEW);
+    EXPECT_EQ(1, CountMdiChildren());
+    EXPECT_EQ("FwAppTest: Command failed.", watcher.Seen().back());
+}
+
+TEST_F(DocumentTest, StartingWithoutAMainWindowFailsTheNewDocumentCommand)
+{
+    DialogWatcher watcher;
+    CWnd* pMain = app_->m_pMainWnd;
+    app_->m_pMainWnd = nullptr;
+    CCommandLineInfo info;
+    EXPECT_FALSE(app_->ProcessShellCommand(info));
+    app_->m_pMainWnd = pMain;
+    EXPECT_EQ(0, CountMdiChildren());
+    EXPECT_EQ(0, CTestDoc::s_nLive);
+}
+
+TEST_F(DocumentTest, EndingTheSessionClosesTheDocumentsAndSavesTheRecentFiles)
+{
+    DialogWatcher watcher;
+    const std::string path = File("session.cpp", true);
+    ASSERT_NE(nullptr, app_->OpenDocumentFile(path.c_str()));
+    CDocument* pDoc = ActiveChild()->GetActiveDocument();
+    pDoc->SetModifiedFlag(TRUE);
+    EXPECT_FALSE(app_->m_pMainWnd->SendMessage(WM_QUERYENDSESSION, 0, 0)) << "Cancel keeps the session";
+    EXPECT_EQ((std::vector<std::string>{"FwAppTest: Save changes to session.cpp?"}), watcher.Seen());
+    pDoc->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(app_->m_pMainWnd->SendMessage(WM_QUERYENDSESSION, 0, 0));
+
+    app_->m_pMainWnd->SendMessage(WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(0, CTestDoc::s_nLive);
+    EXPECT_EQ(0, CountMdiChildren());
+    char stored[MAX_PATH] = "";
+    DWORD cb = sizeof(stored);
+    const std::string key = std::string("Software\\") + kTestRegistryKey + "\\FwAppTest\\Recent File List";
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueA(HKEY_CURRENT_USER, key.c_str(), "File1", RRF_RT_REG_SZ, nullptr,
+                                          stored, &cb));
+    EXPECT_EQ(0, lstrcmpiA(path.c_str(), stored));
+    EXPECT_EQ(1u, watcher.Seen().size());
 }
 
 TEST_F(DocumentTest, ClosingAndExitingNeverAskWhileUnmodified)

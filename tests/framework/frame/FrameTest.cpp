@@ -138,7 +138,8 @@ TEST_F(MdiAppTest, RecentFileEntriesReplaceThePlaceholderOnce)
 }
 
 // While an item is highlighted the status bar shows its prompt (the string up
-// to '\n'); when the menu closes it shows "Ready" again.
+// to '\n'); with the menu bar alone left selected it shows none; when the menu
+// closes it shows "Ready" again.
 TEST_F(MdiAppTest, StatusBarShowsPromptOfHighlightedItemThenReady)
 {
     HMENU hTest = Popup(Main(), "&Test");
@@ -157,10 +158,25 @@ TEST_F(MdiAppTest, StatusBarShowsPromptOfHighlightedItemThenReady)
         {AFX_IDM_FIRST_MDICHILD, MF_HILITE, "Activate this window"},
         {2, MF_HILITE | MF_POPUP, ""},
     };
+    // The idle message names the window of the open menu; the frame stands in for it.
+    const LPARAM menuWindow = reinterpret_cast<LPARAM>(Main()->GetSafeHwnd());
     for (const auto& c : cases) {
         Main()->SendMessage(WM_MENUSELECT, MAKEWPARAM(c.nItem, c.nFlags), reinterpret_cast<LPARAM>(hTest));
-        Main()->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
+        Main()->SendMessage(WM_ENTERIDLE, MSGF_MENU, menuWindow);
         EXPECT_EQ(std::string(bar.GetPaneText(0)), c.expected) << "item " << c.nItem;
+    }
+    // Escape closed the popup: the idle message names no menu window, or the bar's
+    // item is highlighted again; either way the last prompt goes.
+    for (bool viaBarItem : {false, true}) {
+        Main()->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_FILE_NEW, MF_HILITE), reinterpret_cast<LPARAM>(hTest));
+        Main()->SendMessage(WM_ENTERIDLE, MSGF_MENU, menuWindow);
+        ASSERT_EQ(std::string(bar.GetPaneText(0)), "Create a new document");
+        if (viaBarItem)
+            Main()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, MF_HILITE | MF_POPUP),
+                                reinterpret_cast<LPARAM>(::GetMenu(Main()->GetSafeHwnd())));
+        else
+            Main()->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
+        EXPECT_EQ(std::string(bar.GetPaneText(0)), "") << (viaBarItem ? "bar item" : "no menu window");
     }
     Main()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
     EXPECT_EQ(std::string(bar.GetPaneText(0)), "Ready");
