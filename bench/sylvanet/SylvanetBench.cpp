@@ -4,7 +4,6 @@
 // Usage: sylvanet_bench [runs=5] [runs of Wine's control at 10,000 files=1] [largest folder=10000]
 #include "SylvanetDemoCtrl.h"
 #include "ShellTree.h"
-#include "OneSearchPerFile.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -161,13 +160,10 @@ double ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* fil
     return elapsed;
 }
 
-// The mask decision as it was: one directory search per mask for every file.
+// The mask decision without shared searches: one directory search per mask for every file.
 class COneSearchPerFileSylvanet : public CSylvanet {
 public:
-    bool IncludeFile(LPCWSTR pszPath) override
-    {
-        return reference::IncludeFile(m_FilenameMasks, m_dwFileAttributesToHide, pszPath);
-    }
+    COneSearchPerFileSylvanet() { SetShareMaskSearches(false); }
 };
 
 template <class Control = CSylvanet>
