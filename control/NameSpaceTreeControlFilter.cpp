@@ -50,18 +50,7 @@ IFACEMETHODIMP CNameSpaceTreeControlFilter::QueryInterface(REFIID riid, void** p
     return QISearch(this, qit, riid, ppv);
 }
 
-IFACEMETHODIMP_(ULONG) CNameSpaceTreeControlFilter::AddRef()
-{
-    return InterlockedIncrement(&m_nRefCount);
-}
-
-IFACEMETHODIMP_(ULONG) CNameSpaceTreeControlFilter::Release()
-{
-    LONG nRefCount = InterlockedDecrement(&m_nRefCount);
-    if (nRefCount == 0)
-        delete this;
-    return nRefCount;
-}
+SYLVANET_IMPLEMENT_REFCOUNT(CNameSpaceTreeControlFilter)
 
 // The searches lent to the owner while it decides: made at the first question, and
 // none when the owner searches for every file on its own or memory runs out.

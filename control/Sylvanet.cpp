@@ -287,30 +287,8 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
     return static_cast<HRESULT>(0x80070000 | GetLastError());
 }
 
-void CSylvanet::SetCompressedColor(COLORREF clr)
+void CSylvanet::Redraw()
 {
-    m_clrCompressed = clr;
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CSylvanet::SetEncryptedColor(COLORREF clr)
-{
-    m_clrEncrypted = clr;
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CSylvanet::SetShowCompressedInColor(bool bShow)
-{
-    m_bShowCompressedInColor = bShow;
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CSylvanet::SetShowEncryptedInColor(bool bShow)
-{
-    m_bShowEncryptedInColor = bShow;
     if (GetSafeHwnd())
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

@@ -219,10 +219,10 @@ public:
     HRESULT OpenItem(IShellItem* pItem);
 
     // Display colours: store, and redraw when the window exists.
-    void SetCompressedColor(COLORREF clr);
-    void SetEncryptedColor(COLORREF clr);
-    void SetShowCompressedInColor(bool bShow);
-    void SetShowEncryptedInColor(bool bShow);
+    void SetCompressedColor(COLORREF clr) { m_clrCompressed = clr; Redraw(); }
+    void SetEncryptedColor(COLORREF clr) { m_clrEncrypted = clr; Redraw(); }
+    void SetShowCompressedInColor(bool bShow) { m_bShowCompressedInColor = bShow; Redraw(); }
+    void SetShowEncryptedInColor(bool bShow) { m_bShowEncryptedInColor = bShow; Redraw(); }
 
     // Filter settings: store only; repopulate the tree to show a change.
     DWORD GetDriveTypesToHide() const { return m_dwDriveTypesToHide; }
@@ -273,6 +273,8 @@ private:
     DWORD AttachToWindow(INameSpaceTreeControl2* pTree);
     DWORD ConnectEvents(INameSpaceTreeControl2* pTree);
     void AttachTreeView();
+    // Repaints the window with the display colours, when it exists.
+    void Redraw();
     // Unadvises and releases the shell control and lets go of the sink; only undoes what is set.
     void TearDown();
     void DetachEvents();

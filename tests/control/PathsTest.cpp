@@ -42,49 +42,49 @@ TEST(SylvanetPaths, SearchPatternIsTheItemsFolderWithTheMasksName)
         EXPECT_EQ(Text(c.pattern), Text(SylvanetSearchPattern(c.item, c.mask))) << Text(c.item) << " with " << Text(c.mask);
 }
 
-TEST(SylvanetPaths, LiteralFormOnlyForPathsItTakesAsWritten)
+// The literal form where the file functions take the path as written, and the ordinary
+// form that undoes it.
+TEST(SylvanetPaths, LiteralFormOnlyForPathsItTakesAsWrittenAndBack)
 {
     struct Case {
         const wchar_t* path;
         const wchar_t* literal;
+        const wchar_t* ordinary;   // of the literal form
     } cases[] = {
-        {L"C:\\dir.\\*.txt", L"\\\\?\\C:\\dir.\\*.txt"},
-        {L"Z:\\tmp\\secret.", L"\\\\?\\Z:\\tmp\\secret."},
-        {L"C:\\", L"\\\\?\\C:\\"},
-        {L"\\\\server\\share\\x", L"\\\\?\\UNC\\server\\share\\x"},
-        {L"\\\\?\\C:\\x", L"\\\\?\\C:\\x"},                        // already literal
-        {L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},                    // a device path
-        {L"C:/dir/x", L"C:/dir/x"},                                // '/' is no separator in the literal form
-        {L"C:\\a\\..\\b", L"C:\\a\\..\\b"},                        // components to resolve
-        {L"C:\\a\\.\\b", L"C:\\a\\.\\b"},
-        {L"C:\\a\\\\b", L"C:\\a\\\\b"},
-        {L"C:x", L"C:x"},                                          // relative to a drive
-        {L"dir\\x", L"dir\\x"},
-        {L"", L""},
+        {L"C:\\dir.\\*.txt", L"\\\\?\\C:\\dir.\\*.txt", L"C:\\dir.\\*.txt"},
+        {L"Z:\\tmp\\secret.", L"\\\\?\\Z:\\tmp\\secret.", L"Z:\\tmp\\secret."},
+        {L"C:\\", L"\\\\?\\C:\\", L"C:\\"},
+        {L"\\\\server\\share\\x", L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x"},
+        {L"\\\\?\\C:\\x", L"\\\\?\\C:\\x", L"C:\\x"},                      // already literal
+        {L"\\\\?\\unc\\s\\x", L"\\\\?\\unc\\s\\x", L"\\\\s\\x"},                // its prefix in any case
+        {L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},              // a device path
+        {L"C:/dir/x", L"C:/dir/x", L"C:/dir/x"},                       // '/' is no separator in the literal form
+        {L"C:\\a\\..\\b", L"C:\\a\\..\\b", L"C:\\a\\..\\b"},               // components to resolve
+        {L"C:\\a\\.\\b", L"C:\\a\\.\\b", L"C:\\a\\.\\b"},
+        {L"C:\\a\\\\b", L"C:\\a\\\\b", L"C:\\a\\\\b"},
+        {L"C:x", L"C:x", L"C:x"},                                      // relative to a drive
+        {L"dir\\x", L"dir\\x", L"dir\\x"},
+        {L"", L"", L""},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Text(c.literal), Text(SylvanetLiteralPath(c.path))) << Text(c.path);
-
+        EXPECT_EQ(Text(c.ordinary), Text(SylvanetOrdinaryPath(c.literal))) << Text(c.literal);
+    }
     const std::wstring longPath = L"C:\\" + std::wstring(300, L'n') + L"\\x.txt";
     EXPECT_EQ(L"\\\\?\\" + longPath, SylvanetLiteralPath(longPath)) << "no MAX_PATH limit";
 }
 
-TEST(SylvanetPaths, OrdinaryFormUndoesTheLiteralOne)
+TEST(SylvanetPaths, FolderOfAPathKeepsItsLastSeparator)
 {
     struct Case {
         const wchar_t* path;
-        const wchar_t* ordinary;
+        const wchar_t* folder;
     } cases[] = {
-        {L"\\\\?\\C:\\dir.\\a.txt", L"C:\\dir.\\a.txt"},
-        {L"\\\\?\\UNC\\server\\share\\x", L"\\\\server\\share\\x"},
-        {L"\\\\?\\unc\\server\\share\\x", L"\\\\server\\share\\x"},
-        {L"C:\\x", L"C:\\x"},
-        {L"\\\\server\\x", L"\\\\server\\x"},
-        {L"", L""},
+        {L"\\\\?\\C:\\dir.\\*.txt", L"\\\\?\\C:\\dir.\\"},
+        {L"C:\\x/y", L"C:\\x/"},
+        {L"C:x", L""},
+        {L"x", L""},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Text(c.ordinary), Text(SylvanetOrdinaryPath(c.path))) << Text(c.path);
-    }
-    for (const wchar_t* path : {L"C:\\dir.\\a.txt", L"\\\\server\\share\\x"})
-        EXPECT_EQ(Text(path), Text(SylvanetOrdinaryPath(SylvanetLiteralPath(path))));
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.folder), Text(SylvanetFolderOf(c.path))) << Text(c.path);
 }
