@@ -10,7 +10,7 @@ namespace {
 // one) may cut a trailing dot off it even in that form.
 std::wstring FoundPath(const CFileFindW& finder, const std::wstring& sPattern)
 {
-    if (sPattern.compare(0, 4, L"\\\\?\\") != 0)
+    if (!SylvanetIsLiteralPath(sPattern))
         return finder.GetFilePath().GetString();
     return SylvanetOrdinaryPath(SylvanetFolderOf(sPattern) + finder.GetFileName().GetString());
 }

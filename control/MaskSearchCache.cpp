@@ -7,8 +7,6 @@
 
 namespace {
 
-const wchar_t kLiteralPrefix[] = L"\\\\?\\";
-
 // A key that two names share whenever a comparison without regard to case
 // calls them equal: each character becomes the smallest of its case forms
 // under both the system's and the C runtime's tables. Coarser keys only make
@@ -40,11 +38,6 @@ std::wstring NameOf(LPCWSTR pszPath)
     return sPath.substr(sPath.find_last_of(L"\\/") + 1);
 }
 
-bool IsLiteral(const std::wstring& sPath)
-{
-    return sPath.compare(0, 4, kLiteralPrefix) == 0;
-}
-
 } // namespace
 
 size_t CMaskSearchCache::FoldedHash::operator()(const Entry& entry) const
@@ -62,7 +55,7 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
     if (!pszPath)
         return false;
     const std::wstring sFolder = SylvanetFolderOf(sPattern);
-    if (!IsLiteral(sPattern) || sFolder.empty())
+    if (!SylvanetIsLiteralPath(sPattern) || sFolder.empty())
         return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
     if (sFolder != m_sFolder) {
         Clear();
@@ -147,7 +140,7 @@ bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search)
     BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
     while (bWorking) {
         bWorking = finder.FindNextFile();
-        if (m_nEntries + search.entries.size() >= kMaxEntries) {
+        if (m_nEntries + search.entries.size() >= m_nMaxEntries) {
             Forget();
             m_bTooLarge = true;
             return false;

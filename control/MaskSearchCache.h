@@ -15,21 +15,22 @@
 //   folder read again before it is answered;
 // - a file that a kept search found is answered as it is now: it must still be there, and
 //   its present attributes decide;
-// - a file that the listing has and a kept search did not find was there under that name
-//   when the search was read and was not found; which names a search finds depends on the
-//   names alone, so it is not found now.
+// - a file that the listing has and a kept search did not find had that name when the
+//   folder was listed, before the search was read, and so was not found by the search;
+//   which names a search finds depends on the names alone, so it is not found now.
 // What it cannot see: a name that was absent at the very moment its search was read and is
 // back now (a file replaced by delete and re-create), or a short (8.3) name changed since;
 // a single search made during such a change can miss that file too.
 // Only patterns in the literal form (SylvanetLiteralPath) are kept; others are searched at
 // each call. Memory: the searches of one folder at a time, together at most kMaxEntries
-// entries (roughly 100 bytes each); a larger folder is searched at each call. One thread
-// uses a cache at a time.
+// entries unless the constructor is given another bound (an entry takes about 90 bytes for
+// a name of 13 characters: some 5 MB at the bound); a larger folder is searched at each
+// call. One thread uses a cache at a time.
 class CMaskSearchCache final : public IMaskSearch {
 public:
     static const size_t kMaxEntries = 50000;
 
-    CMaskSearchCache() = default;
+    explicit CMaskSearchCache(size_t nMaxEntries = kMaxEntries) : m_nMaxEntries(nMaxEntries) {}
 
     bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) override;
 
@@ -75,6 +76,7 @@ private:
     Search m_listing;
     std::vector<Search> m_searches;
     size_t m_nEntries = 0;
+    const size_t m_nMaxEntries;
     unsigned long m_nSearches = 0;
     COneSearchPerFile m_direct;
 };

@@ -93,7 +93,7 @@ std::wstring SylvanetFolderOf(const std::wstring& sPath)
 
 std::wstring SylvanetLiteralPath(const std::wstring& sPath)
 {
-    if (StartsWith(sPath, kLiteralPrefix) || sPath.find(L'/') != std::wstring::npos)
+    if (SylvanetIsLiteralPath(sPath) || sPath.find(L'/') != std::wstring::npos)
         return sPath;
     const bool bDrive = sPath.size() >= 3 && sPath[1] == L':' && sPath[2] == L'\\';
     const bool bUnc = sPath.size() > 2 && StartsWith(sPath, L"\\\\") && sPath[2] != L'.' && sPath[2] != L'\\';
@@ -102,12 +102,17 @@ std::wstring SylvanetLiteralPath(const std::wstring& sPath)
     return bDrive ? kLiteralPrefix + sPath : kLiteralUncPrefix + sPath.substr(2);
 }
 
+bool SylvanetIsLiteralPath(const std::wstring& sPath)
+{
+    return StartsWith(sPath, kLiteralPrefix);
+}
+
 std::wstring SylvanetOrdinaryPath(const std::wstring& sPath)
 {
     const size_t nUnc = std::char_traits<wchar_t>::length(kLiteralUncPrefix);
     if (_wcsnicmp(sPath.c_str(), kLiteralUncPrefix, nUnc) == 0)
         return L"\\\\" + sPath.substr(nUnc);
-    if (StartsWith(sPath, kLiteralPrefix))
+    if (SylvanetIsLiteralPath(sPath))
         return sPath.substr(4);
     return sPath;
 }

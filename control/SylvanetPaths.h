@@ -19,6 +19,9 @@ std::wstring SylvanetFolderOf(const std::wstring& sPath);
 // already in that form, is returned as it is.
 std::wstring SylvanetLiteralPath(const std::wstring& sPath);
 
+// True for a path in the literal form.
+bool SylvanetIsLiteralPath(const std::wstring& sPath);
+
 // The ordinary form of a path in the literal form ("\\?\C:\x" is "C:\x", "\\?\UNC\s\x" is
 // "\\s\x"); any other path as it is.
 std::wstring SylvanetOrdinaryPath(const std::wstring& sPath);

@@ -255,3 +255,26 @@ TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
     cache.Clear();
     EXPECT_EQ(0u, cache.GetEntryCount());
 }
+
+// A folder whose searches would hold more entries than the bound is searched at each call:
+// the answers stay those of one search per file, and nothing is held.
+TEST(MaskSearchCache, FolderBeyondTheBoundIsSearchedAtEachCall)
+{
+    TempFolder temp;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(temp.File(L"f" + std::to_wstring(i) + (i % 2 ? L".txt" : L".cpp")));
+    CMaskSearchCache bounded(30), roomy(100);
+    COneSearchPerFile each;
+    for (const std::wstring& path : files) {
+        for (const wchar_t* mask : {L"*.txt", L"*.cpp", L"f1*"}) {
+            const std::wstring search = SylvanetLiteralPath(SylvanetSearchPattern(path, mask));
+            const bool expected = each.Finds(search, path.c_str(), 0x1106);
+            EXPECT_EQ(expected, bounded.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
+            EXPECT_EQ(expected, roomy.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
+        }
+    }
+    EXPECT_EQ(0u, bounded.GetEntryCount());
+    EXPECT_EQ(1ul, bounded.GetSearchCount()) << "the listing, given up at the bound";
+    EXPECT_EQ(42u + 20u + 20u + 11u, roomy.GetEntryCount());
+}
