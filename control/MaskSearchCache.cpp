@@ -69,19 +69,23 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
 // folder is read again. Whatever cannot be told from memory is searched for.
 bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
 {
-    const Entry* pListed = nullptr;
-    Match listed = m_bListed || ReadListing() ? Lookup(m_listing, pszPath, pListed) : Match::Unsure;
-    if (listed == Match::Absent) {
-        Forget();
-        listed = ReadListing() ? Lookup(m_listing, pszPath, pListed) : Match::Unsure;
+    const Search* pSearch = Kept(sPattern);
+    if (!pSearch && ReadFolder(sPattern))
+        pSearch = Kept(sPattern);
+    const Entry* pEntry = nullptr;
+    Match match = pSearch ? Lookup(m_listing, pszPath, pEntry) : Match::Unsure;
+    if (match == Match::Absent) {
+        pSearch = ReadFolder(sPattern) ? Kept(sPattern) : nullptr;
+        match = pSearch ? Lookup(m_listing, pszPath, pEntry) : Match::Unsure;
     }
-    const Search* pSearch = listed == Match::Found ? SearchFor(sPattern) : nullptr;
-    const Entry* pFound = nullptr;
-    const Match found = pSearch ? Lookup(*pSearch, pszPath, pFound) : Match::Unsure;
+    if (match == Match::Found)
+        match = Lookup(*pSearch, pszPath, pEntry);
+    else
+        match = Match::Unsure; // not in the folder as it is now, or not told apart
     bool bFound = false;
-    if (found == Match::Absent)
+    if (match == Match::Absent)
         return false;
-    if (found == Match::Found && FoundAsItIsNow(*pFound, dwAttributesToHide, bFound))
+    if (match == Match::Found && FoundAsItIsNow(*pEntry, dwAttributesToHide, bFound))
         return bFound;
     return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
 }
@@ -89,62 +93,72 @@ bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWO
 void CMaskSearchCache::Clear() noexcept
 {
     Forget();
+    m_bTooLarge = false;
     m_sFolder.clear();
     m_sOrdinaryFolder.clear();
 }
 
-// Forgets the folder's searches but not which folder it is.
 void CMaskSearchCache::Forget() noexcept
 {
     m_listing.entries.clear();
+    m_listing.sPattern.clear();
     m_searches.clear();
-    m_bListed = false;
-    m_bTooLarge = false;
     m_nEntries = 0;
 }
 
-bool CMaskSearchCache::ReadListing()
+// The kept search for the pattern, or null.
+const CMaskSearchCache::Search* CMaskSearchCache::Kept(const std::wstring& sPattern) const
 {
-    if (m_bTooLarge)
-        return false;
-    m_listing.sPattern = m_sFolder + L"*";
-    m_bListed = Read(m_listing.sPattern, m_listing);
-    return m_bListed;
-}
-
-// The kept search for the pattern, read now when there is none; null when it
-// cannot be kept.
-const CMaskSearchCache::Search* CMaskSearchCache::SearchFor(const std::wstring& sPattern)
-{
+    if (m_listing.sPattern.empty())
+        return nullptr;
     if (sPattern == m_listing.sPattern)
         return &m_listing;
     for (const Search& search : m_searches)
         if (search.sPattern == sPattern)
             return &search;
-    Search search;
-    search.sPattern = sPattern;
-    if (!Read(sPattern, search))
-        return nullptr;
-    m_searches.push_back(std::move(search));
-    return &m_searches.back();
+    return nullptr;
+}
+
+// Reads the folder's listing, then every search kept so far and the pattern's,
+// one right after the other, so that all of them show the folder at one moment.
+// False, keeping nothing, when they would hold more than the bound: the folder's
+// questions are then searched for at each call.
+bool CMaskSearchCache::ReadFolder(const std::wstring& sPattern)
+{
+    if (m_bTooLarge)
+        return false;
+    std::vector<std::wstring> patterns;
+    for (const Search& search : m_searches)
+        patterns.push_back(search.sPattern);
+    const std::wstring sListing = m_sFolder + L"*";
+    if (sPattern != sListing && std::find(patterns.begin(), patterns.end(), sPattern) == patterns.end())
+        patterns.push_back(sPattern);
+    Forget();
+    bool bKept = Read(sListing, m_listing);
+    for (size_t i = 0; bKept && i < patterns.size(); ++i) {
+        m_searches.emplace_back();
+        bKept = Read(patterns[i], m_searches.back());
+    }
+    if (!bKept) {
+        Forget();
+        m_bTooLarge = true;
+    }
+    return bKept;
 }
 
 // Reads every entry the search finds; each one's path is the searched folder
-// joined with its name. False, keeping nothing, when the folder's searches would
-// hold more than kMaxEntries entries: its questions are then searched for at
-// each call.
+// joined with its name. False when the folder's searches would hold more than
+// the bound.
 bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search)
 {
     ++m_nSearches;
+    search.sPattern = sPattern;
     CFileFindW finder;
     BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
     while (bWorking) {
         bWorking = finder.FindNextFile();
-        if (m_nEntries + search.entries.size() >= m_nMaxEntries) {
-            Forget();
-            m_bTooLarge = true;
+        if (m_nEntries + search.entries.size() >= m_nMaxEntries)
             return false;
-        }
         Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
         for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
             if (finder.MatchesMask(dwBit))

@@ -10,17 +10,19 @@
 // What it guarantees: each answer is the one that COneSearchPerFile would give for the same
 // question at the moment of the call, whatever the file system's time stamps say (their
 // granularity, or a folder time put back). It relies on no time stamp and no timing:
-// - the searches of a folder are kept together with the folder's complete listing, read
-//   before any of them; a file that the listing lacks (made, or renamed in, since) has the
+// - the searches of a folder are kept together with the folder's complete listing, all
+//   read one right after the other, the listing first (a search not kept yet has all of
+//   them read again); a file that the listing lacks (made, or renamed in, since) has the
 //   folder read again before it is answered;
 // - a file that a kept search found is answered as it is now: it must still be there, and
 //   its present attributes decide;
 // - a file that the listing has and a kept search did not find had that name when the
 //   folder was listed, before the search was read, and so was not found by the search;
 //   which names a search finds depends on the names alone, so it is not found now.
-// What it cannot see: a name that was absent at the very moment its search was read and is
-// back now (a file replaced by delete and re-create), or a short (8.3) name changed since;
-// a single search made during such a change can miss that file too.
+// What it cannot see: a name that was gone for the moment between the listing and a search
+// being read and is back now (a file replaced by delete and re-create just then), or a
+// short (8.3) name changed since; a single search made during such a change can miss that
+// file too.
 // Only patterns in the literal form (SylvanetLiteralPath) are kept; others are searched at
 // each call. Memory: the searches of one folder at a time, together at most kMaxEntries
 // entries unless the constructor is given another bound (an entry takes about 90 bytes for
@@ -63,15 +65,14 @@ private:
 
     bool Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
     void Forget() noexcept;
-    bool ReadListing();
-    const Search* SearchFor(const std::wstring& sPattern);
+    const Search* Kept(const std::wstring& sPattern) const;
+    bool ReadFolder(const std::wstring& sPattern);
     bool Read(const std::wstring& sPattern, Search& search);
     Match Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const;
     bool FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const;
 
     std::wstring m_sFolder;         // the folder part of the patterns kept, as searched
     std::wstring m_sOrdinaryFolder; // the same in its ordinary form, as entries are compared
-    bool m_bListed = false;
     bool m_bTooLarge = false;       // the folder is searched at each call
     Search m_listing;
     std::vector<Search> m_searches;

@@ -219,8 +219,8 @@ TEST(MaskSearchCache, DecidesAsOneSearchPerFile)
     }
 }
 
-// A folder of many files costs its listing and one search per mask, however many files
-// are decided; a change reads them again.
+// A folder of many files costs its listing and its masks' searches, however many files
+// are decided; a new name reads them again.
 TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
 {
     TempFolder temp;
@@ -240,18 +240,20 @@ TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
     for (const std::wstring& path : files)
         nShown += shown(path) ? 1 : 0;
     EXPECT_EQ(300 - 43, nShown);
-    EXPECT_EQ(4ul, cache.GetSearchCount()) << "the listing and one search per mask";
+    // The listing and the searches are read together: each new mask's search has all of
+    // them read again, 2, 3 and 4 searches.
+    EXPECT_EQ(9ul, cache.GetSearchCount());
     EXPECT_EQ(302u + 200u + 100u, cache.GetEntryCount()) << "the listing has \".\" and \"..\" too";
 
     // A hidden attribute set now is seen at once, with no search read again.
     SetFileAttributesW(files[1].c_str(), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_FALSE(shown(files[1]));
     EXPECT_TRUE(shown(files[2]));
-    EXPECT_EQ(4ul, cache.GetSearchCount());
+    EXPECT_EQ(9ul, cache.GetSearchCount());
 
     // A name the listing lacks has the folder read again, and is found.
     EXPECT_TRUE(shown(temp.File(L"new.h")));
-    EXPECT_EQ(6ul, cache.GetSearchCount()) << "the listing and the one search it needed";
+    EXPECT_EQ(13ul, cache.GetSearchCount()) << "the listing and the three searches";
     cache.Clear();
     EXPECT_EQ(0u, cache.GetEntryCount());
 }
@@ -277,4 +279,21 @@ TEST(MaskSearchCache, FolderBeyondTheBoundIsSearchedAtEachCall)
     EXPECT_EQ(0u, bounded.GetEntryCount());
     EXPECT_EQ(1ul, bounded.GetSearchCount()) << "the listing, given up at the bound";
     EXPECT_EQ(42u + 20u + 20u + 11u, roomy.GetEntryCount());
+}
+
+// A file that is gone while a further mask's search is first read, and is back afterwards
+// (a build regenerating it), is found: every search is read together with a new listing.
+TEST(MaskSearchCache, FileBackAfterALaterSearchWasReadIsFound)
+{
+    TempFolder temp;
+    const std::wstring a = temp.File(L"a.txt"), gen = temp.File(L"gen.h"), other = temp.File(L"other.h");
+    CMaskSearchCache cache;
+    auto finds = [&](const std::wstring& path, const wchar_t* mask) {
+        return cache.Finds(SylvanetLiteralPath(SylvanetSearchPattern(path, mask)), path.c_str(), 0x1106);
+    };
+    ASSERT_TRUE(finds(a, L"*.txt"));
+    ASSERT_TRUE(DeleteFileW(gen.c_str()));
+    ASSERT_TRUE(finds(other, L"*.h"));
+    temp.File(L"gen.h");
+    EXPECT_TRUE(finds(gen, L"*.h"));
 }
