@@ -20,7 +20,8 @@ protected:
     IMaskSearch& operator=(const IMaskSearch&) = delete;
 };
 
-// The search as specified: read until the file is found, at the moment of the question.
+// The plain search: one wildcard directory search for each question, made at the moment
+// of the question and read until the file is found.
 class COneSearchPerFile final : public IMaskSearch {
 public:
     bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) override;

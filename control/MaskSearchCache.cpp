@@ -119,37 +119,61 @@ const CMaskSearchCache::Search* CMaskSearchCache::Kept(const std::wstring& sPatt
     return nullptr;
 }
 
-// Reads the folder's listing, then every search kept so far and the pattern's,
-// one right after the other, so that all of them show the folder at one moment.
-// False, keeping nothing, when they would hold more than the bound: the folder's
-// questions are then searched for at each call.
+// Reads the folder's listing anew, then the pattern's search right after it, so
+// that the two show the folder at one moment. The searches kept from before stay
+// only when the new listing has exactly the names of the last one: each of them
+// was read right after a listing with those names, and no name came or went at
+// the moments the listings were read. False, keeping nothing, when the searches
+// would hold more than the bound: the folder's questions are then searched for
+// at each call.
 bool CMaskSearchCache::ReadFolder(const std::wstring& sPattern)
 {
     if (m_bTooLarge)
         return false;
-    std::vector<std::wstring> patterns;
+    Search listing;
+    if (!Read(m_sFolder + L"*", listing, m_nMaxEntries))
+        return GiveUp();
+    if (!SameNames(listing, m_listing))
+        m_searches.clear();
+    if (Kept(sPattern) == nullptr && sPattern != listing.sPattern && m_searches.size() >= kMaxSearches)
+        m_searches.erase(m_searches.begin());
+    m_listing = std::move(listing);
+    m_nEntries = m_listing.entries.size();
     for (const Search& search : m_searches)
-        patterns.push_back(search.sPattern);
-    const std::wstring sListing = m_sFolder + L"*";
-    if (sPattern != sListing && std::find(patterns.begin(), patterns.end(), sPattern) == patterns.end())
-        patterns.push_back(sPattern);
-    Forget();
-    bool bKept = Read(sListing, m_listing);
-    for (size_t i = 0; bKept && i < patterns.size(); ++i) {
-        m_searches.emplace_back();
-        bKept = Read(patterns[i], m_searches.back());
-    }
-    if (!bKept) {
-        Forget();
-        m_bTooLarge = true;
-    }
-    return bKept;
+        m_nEntries += search.entries.size();
+    if (Kept(sPattern))
+        return true;
+    Search search;
+    if (!Read(sPattern, search, m_nMaxEntries - std::min(m_nEntries, m_nMaxEntries)))
+        return GiveUp();
+    m_nEntries += search.entries.size();
+    m_searches.push_back(std::move(search));
+    return true;
 }
 
-// Reads every entry the search finds; each one's path is the searched folder
-// joined with its name. False when the folder's searches would hold more than
-// the bound.
-bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search)
+bool CMaskSearchCache::GiveUp() noexcept
+{
+    Forget();
+    m_bTooLarge = true;
+    return false;
+}
+
+// True when the two searches found exactly the same names.
+bool CMaskSearchCache::SameNames(const Search& a, const Search& b)
+{
+    if (a.entries.size() != b.entries.size())
+        return false;
+    for (const Entry& entry : a.entries) {
+        const auto range = b.entries.equal_range(entry);
+        if (std::none_of(range.first, range.second, [&](const Entry& other) { return other.sName == entry.sName; }))
+            return false;
+    }
+    return true;
+}
+
+// Reads every entry the search finds, at most nRoom of them; each one's path is
+// the searched folder joined with its name. False when there are more.
+bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search, size_t nRoom)
 {
     ++m_nSearches;
     search.sPattern = sPattern;
@@ -157,7 +181,7 @@ bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search)
     BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
     while (bWorking) {
         bWorking = finder.FindNextFile();
-        if (m_nEntries + search.entries.size() >= m_nMaxEntries)
+        if (search.entries.size() >= nRoom)
             return false;
         Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
         for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
@@ -165,7 +189,6 @@ bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search)
                 entry.dwAttributes |= dwBit;
         search.entries.insert(std::move(entry));
     }
-    m_nEntries += search.entries.size();
     return true;
 }
 

@@ -10,15 +10,15 @@
 // What it guarantees: each answer is the one that COneSearchPerFile would give for the same
 // question at the moment of the call, whatever the file system's time stamps say (their
 // granularity, or a folder time put back). It relies on no time stamp and no timing:
-// - the searches of a folder are kept together with the folder's complete listing, all
-//   read one right after the other, the listing first (a search not kept yet has all of
-//   them read again); a file that the listing lacks (made, or renamed in, since) has the
-//   folder read again before it is answered;
+// - the searches of a folder are kept with its complete listing: each search is read right
+//   after a listing, and the searches read before stay kept only while every new listing
+//   has exactly the names of the one before; a file that the listing lacks (made, or
+//   renamed in, since) has the folder listed again before it is answered;
 // - a file that a kept search found is answered as it is now: it must still be there, and
 //   its present attributes decide;
 // - a file that the listing has and a kept search did not find had that name when the
-//   folder was listed, before the search was read, and so was not found by the search;
-//   which names a search finds depends on the names alone, so it is not found now.
+//   search was read, and so was not found by it; which names a search finds depends on
+//   the names alone, so it is not found now.
 // What it cannot see: a name that was gone for the moment between the listing and a search
 // being read and is back now (a file replaced by delete and re-create just then), or a
 // short (8.3) name changed since; a single search made during such a change can miss that
@@ -27,10 +27,13 @@
 // each call. Memory: the searches of one folder at a time, together at most kMaxEntries
 // entries unless the constructor is given another bound (an entry takes about 90 bytes for
 // a name of 13 characters: some 5 MB at the bound); a larger folder is searched at each
-// call. One thread uses a cache at a time.
+// call; at most kMaxSearches searches are kept, the oldest going first. One thread uses a
+// cache at a time.
 class CMaskSearchCache final : public IMaskSearch {
 public:
     static const size_t kMaxEntries = 50000;
+    // Searches kept for one folder besides its listing: one mask list's, with room to spare.
+    static const size_t kMaxSearches = 16;
 
     explicit CMaskSearchCache(size_t nMaxEntries = kMaxEntries) : m_nMaxEntries(nMaxEntries) {}
 
@@ -67,7 +70,9 @@ private:
     void Forget() noexcept;
     const Search* Kept(const std::wstring& sPattern) const;
     bool ReadFolder(const std::wstring& sPattern);
-    bool Read(const std::wstring& sPattern, Search& search);
+    bool GiveUp() noexcept;
+    static bool SameNames(const Search& a, const Search& b);
+    bool Read(const std::wstring& sPattern, Search& search, size_t nRoom);
     Match Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const;
     bool FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const;
 

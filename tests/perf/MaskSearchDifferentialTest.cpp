@@ -240,20 +240,18 @@ TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
     for (const std::wstring& path : files)
         nShown += shown(path) ? 1 : 0;
     EXPECT_EQ(300 - 43, nShown);
-    // The listing and the searches are read together: each new mask's search has all of
-    // them read again, 2, 3 and 4 searches.
-    EXPECT_EQ(9ul, cache.GetSearchCount());
+    EXPECT_EQ(6ul, cache.GetSearchCount()) << "each mask's search with a listing right before it";
     EXPECT_EQ(302u + 200u + 100u, cache.GetEntryCount()) << "the listing has \".\" and \"..\" too";
 
     // A hidden attribute set now is seen at once, with no search read again.
     SetFileAttributesW(files[1].c_str(), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_FALSE(shown(files[1]));
     EXPECT_TRUE(shown(files[2]));
-    EXPECT_EQ(9ul, cache.GetSearchCount());
+    EXPECT_EQ(6ul, cache.GetSearchCount());
 
     // A name the listing lacks has the folder read again, and is found.
     EXPECT_TRUE(shown(temp.File(L"new.h")));
-    EXPECT_EQ(13ul, cache.GetSearchCount()) << "the listing and the three searches";
+    EXPECT_EQ(8ul, cache.GetSearchCount()) << "a new listing, and the search it needed";
     cache.Clear();
     EXPECT_EQ(0u, cache.GetEntryCount());
 }
@@ -282,7 +280,7 @@ TEST(MaskSearchCache, FolderBeyondTheBoundIsSearchedAtEachCall)
 }
 
 // A file that is gone while a further mask's search is first read, and is back afterwards
-// (a build regenerating it), is found: every search is read together with a new listing.
+// (a build regenerating it), is found: every search is read right after a listing.
 TEST(MaskSearchCache, FileBackAfterALaterSearchWasReadIsFound)
 {
     TempFolder temp;
