@@ -357,8 +357,6 @@ int main(int argc, char** argv)
     const std::wstring files1k = FilesFolder(root, 1000), files10k = FilesFolder(root, 10000);
     const std::wstring folders = FoldersFolder(root, 500), fewFolders = FoldersFolder(root, 20);
     const std::wstring empty = FoldersFolder(root, 0);
-    // The folders have just been written: let their stamps settle as a folder a user opens would be.
-    Sleep(300);
 
     HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
                                   nullptr, nullptr);
