@@ -47,7 +47,7 @@ size_t CMaskSearchCache::FoldedHash::operator()(const Entry& entry) const
 
 bool CMaskSearchCache::FoldedEqual::operator()(const Entry& a, const Entry& b) const
 {
-    return a.sName.size() == b.sName.size() && FoldedKey(a.sName) == FoldedKey(b.sName);
+    return a.sName == b.sName || (a.sName.size() == b.sName.size() && FoldedKey(a.sName) == FoldedKey(b.sName));
 }
 
 bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
