@@ -1,5 +1,4 @@
-// CMaskSearchCache: wildcard directory searches read once and reused while
-// their folder stays unchanged.
+// CMaskSearchCache: one folder's wildcard searches, kept with the folder's listing.
 #include "MaskSearchCache.h"
 #include "SylvanetPaths.h"
 #include <afx.h>
@@ -8,234 +7,228 @@
 
 namespace {
 
-// A folder's last-write time must lie this far (100 ns units) before the
-// moment its search was read for the search to be trusted afterwards: file
-// systems stamp times from a coarse clock, so a name added just after the
-// reading may leave the stamp of a change just before it.
-const ULONGLONG kRacyMargin = 100 * 10000;
-// A search left unused this long (ms) is read again; this bounds what a file
-// system that does not stamp folders on every change can hide.
-const ULONGLONG kIdleLimit = 1000;
-// Searches kept per thread: one folder's masks, and a few folders besides.
-const size_t kMaxSearches = 16;
-
-ULONGLONG FileTimeValue(const FILETIME& ft)
-{
-    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
-}
-
-ULONGLONG SystemTimeValue()
-{
-    FILETIME ft;
-    GetSystemTimeAsFileTime(&ft);
-    return FileTimeValue(ft);
-}
-
-// A key that two paths share whenever a comparison without regard to case
+// A key that two names share whenever a comparison without regard to case
 // calls them equal: each character becomes the smallest of its case forms
 // under both the system's and the C runtime's tables. Coarser keys only make
 // a bucket hold more candidates, which the real comparison then sorts out.
-std::wstring FoldedKey(const std::wstring& sPath)
+std::wstring FoldedKey(const std::wstring& sName)
 {
-    std::wstring sLower(sPath), sUpper(sPath);
-    const DWORD nLength = static_cast<DWORD>(sPath.size());
+    const DWORD nLength = static_cast<DWORD>(sName.size());
     if (nLength == 0)
-        return sPath;
+        return sName;
+    std::wstring sLower(sName), sUpper(sName);
     CharLowerBuffW(&sLower[0], nLength);
     CharUpperBuffW(&sUpper[0], nLength);
     std::wstring sLowerUpper(sUpper), sUpperLower(sLower);
     CharLowerBuffW(&sLowerUpper[0], nLength);
     CharUpperBuffW(&sUpperLower[0], nLength);
-    std::wstring sKey(sPath);
+    std::wstring sKey(sName);
     for (size_t i = 0; i < sKey.size(); ++i) {
-        const wchar_t c = sPath[i];
+        const wchar_t c = sName[i];
         sKey[i] = std::min({c, sLower[i], sUpper[i], sLowerUpper[i], sUpperLower[i],
                             static_cast<wchar_t>(std::towlower(c)), static_cast<wchar_t>(std::towupper(c))});
     }
     return sKey;
 }
 
-// The folder part of a pattern, with its trailing separator; empty when the
-// pattern names no folder.
-std::wstring PatternFolder(const std::wstring& sPattern)
+// The name part of a path: what follows its last separator.
+std::wstring NameOf(LPCWSTR pszPath)
 {
-    const size_t nSeparator = sPattern.find_last_of(L"\\/");
-    return nSeparator == std::wstring::npos ? std::wstring() : sPattern.substr(0, nSeparator + 1);
-}
-
-bool FolderWriteTime(const std::wstring& sFolder, FILETIME& ftWrite)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (sFolder.empty() || !GetFileAttributesExW(sFolder.c_str(), GetFileExInfoStandard, &data) ||
-        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    ftWrite = data.ftLastWriteTime;
-    return true;
+    const std::wstring sPath(pszPath);
+    return sPath.substr(sPath.find_last_of(L"\\/") + 1);
 }
 
 } // namespace
 
-CStringW SylvanetOrdinaryPath(const CStringW& sPath)
+size_t CMaskSearchCache::FoldedHash::operator()(const Entry& entry) const
 {
-    if (sPath.Left(8).CompareNoCase(L"\\\\?\\UNC\\") == 0)
-        return L"\\\\" + sPath.Mid(8);
-    if (sPath.Left(4) == L"\\\\?\\")
-        return sPath.Mid(4);
-    return sPath;
+    return std::hash<std::wstring>()(FoldedKey(entry.sName));
 }
 
-CMaskSearchCache& CMaskSearchCache::ForThread()
+bool CMaskSearchCache::FoldedEqual::operator()(const Entry& a, const Entry& b) const
 {
-    static thread_local CMaskSearchCache cache;
-    return cache;
+    return a.sName == b.sName || (a.sName.size() == b.sName.size() && FoldedKey(a.sName) == FoldedKey(b.sName));
 }
 
 bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
 {
     if (!pszPath)
         return false;
-    FILETIME ftFolderWrite;
-    if (!FolderWriteTime(PatternFolder(sPattern), ftFolderWrite))
-        return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
-    Search* pSearch = Lookup(sPattern, ftFolderWrite);
-    if (!pSearch)
-        pSearch = Read(sPattern, ftFolderWrite);
-    pSearch->nLastUsed = GetTickCount64();
-    if (!pSearch->bUniform)
-        return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
-
-    // Paths equal without regard to case have equal lengths, so a match's name is
-    // what follows the item path's last separator.
-    const std::wstring sPath(pszPath);
-    const size_t nNameStart = sPath.find_last_of(L"\\/") + 1;
-    auto it = pSearch->entries.find(FoldedKey(sPath.substr(nNameStart)));
-    if (it == pSearch->entries.end())
-        return false;
-    const Entry* pMatch = nullptr;
-    for (const Entry& entry : it->second) {
-        if (CStringW((pSearch->sFolder + entry.sName).c_str()).CompareNoCase(pszPath) != 0)
-            continue;
-        // Names that differ in case alone (a case-sensitive file system) each
-        // carry attributes of their own; the search itself tells them apart.
-        if (pMatch)
-            return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
-        pMatch = &entry;
+    const std::wstring sFolder = SylvanetFolderOf(sPattern);
+    if (!SylvanetIsLiteralPath(sPattern) || sFolder.empty())
+        return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
+    if (sFolder != m_sFolder) {
+        Clear();
+        m_sFolder = sFolder;
+        m_sOrdinaryFolder = SylvanetOrdinaryPath(sFolder);
     }
-    if (!pMatch)
+    return Answer(sPattern, pszPath, dwAttributesToHide);
+}
+
+// The file is first looked up in the listing: a name it lacks is new, and the
+// folder is read again. Whatever cannot be told from memory is searched for.
+bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
+{
+    const Search* pSearch = Kept(sPattern);
+    if (!pSearch && ReadFolder(sPattern))
+        pSearch = Kept(sPattern);
+    const Entry* pEntry = nullptr;
+    Match match = pSearch ? Lookup(m_listing, pszPath, pEntry) : Match::Unsure;
+    if (match == Match::Absent) {
+        pSearch = ReadFolder(sPattern) ? Kept(sPattern) : nullptr;
+        match = pSearch ? Lookup(m_listing, pszPath, pEntry) : Match::Unsure;
+    }
+    if (match == Match::Found)
+        match = Lookup(*pSearch, pszPath, pEntry);
+    else
+        match = Match::Unsure; // not in the folder as it is now, or not told apart
+    bool bFound = false;
+    if (match == Match::Absent)
         return false;
-    // A name that ends in a dot or a blank loses them when read by path, and another
-    // entry's attributes would come back; the search itself reads it as it is.
-    const wchar_t cLast = pMatch->sName.back();
-    if (cLast == L'.' || cLast == L' ')
-        return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
-    // The entry's attributes as they are now. When the file's own attributes still
-    // read as the search reported them, nothing changed; otherwise the entry is
-    // looked up again, the way a search reports it.
-    const std::wstring sApiPath = pSearch->sApiFolder + pMatch->sName;
-    DWORD dwAttributes = GetFileAttributesW(sApiPath.c_str());
-    if (dwAttributes != pMatch->dwAttributes && !CurrentAttributes(sApiPath, dwAttributes))
-        return FindsDirectly(sPattern, pszPath, dwAttributesToHide);
-    return !(dwAttributes & dwAttributesToHide);
+    if (match == Match::Found && FoundAsItIsNow(*pEntry, dwAttributesToHide, bFound))
+        return bFound;
+    return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
 }
 
 void CMaskSearchCache::Clear() noexcept
 {
-    m_searches.clear();
+    Forget();
+    m_bTooLarge = false;
+    m_sFolder.clear();
+    m_sOrdinaryFolder.clear();
 }
 
-CMaskSearchCache::Search* CMaskSearchCache::Lookup(const std::wstring& sPattern, const FILETIME& ftFolderWrite)
+void CMaskSearchCache::Forget() noexcept
 {
-    const ULONGLONG nNow = GetTickCount64();
-    for (auto it = m_searches.begin(); it != m_searches.end();) {
-        if (nNow - it->nLastUsed > kIdleLimit) {
-            it = m_searches.erase(it);
-            continue;
-        }
-        if (it->sPattern != sPattern) {
-            ++it;
-            continue;
-        }
-        const bool bTrusted = CompareFileTime(&it->ftFolderWrite, &ftFolderWrite) == 0 &&
-                              FileTimeValue(ftFolderWrite) + kRacyMargin < it->nReadAt;
-        if (!bTrusted) {
-            m_searches.erase(it);
-            return nullptr;
-        }
-        m_searches.splice(m_searches.begin(), m_searches, it);
-        return &m_searches.front();
-    }
+    m_listing.entries.clear();
+    m_listing.sPattern.clear();
+    m_searches.clear();
+    m_nEntries = 0;
+}
+
+// The kept search for the pattern, or null.
+const CMaskSearchCache::Search* CMaskSearchCache::Kept(const std::wstring& sPattern) const
+{
+    if (m_listing.sPattern.empty())
+        return nullptr;
+    if (sPattern == m_listing.sPattern)
+        return &m_listing;
+    for (const Search& search : m_searches)
+        if (search.sPattern == sPattern)
+            return &search;
     return nullptr;
 }
 
-// The same loop as a search made for one file: advance, examine, and stop after
-// the entry for which FindNextFile reported that it was the last.
-CMaskSearchCache::Search* CMaskSearchCache::Read(const std::wstring& sPattern, const FILETIME& ftFolderWrite)
+// Reads the folder's listing anew, then the pattern's search right after it, so
+// that the two show the folder at one moment. The searches kept from before stay
+// only when the new listing has exactly the names of the last one: each of them
+// was read right after a listing with those names, and no name came or went at
+// the moments the listings were read. False, keeping nothing, when the searches
+// would hold more than the bound: the folder's questions are then searched for
+// at each call.
+bool CMaskSearchCache::ReadFolder(const std::wstring& sPattern)
 {
+    if (m_bTooLarge)
+        return false;
+    Search listing;
+    if (!Read(m_sFolder + L"*", listing, m_nMaxEntries))
+        return GiveUp();
+    if (!SameNames(listing, m_listing))
+        m_searches.clear();
+    if (Kept(sPattern) == nullptr && sPattern != listing.sPattern && m_searches.size() >= kMaxSearches)
+        m_searches.erase(m_searches.begin());
+    m_listing = std::move(listing);
+    m_nEntries = m_listing.entries.size();
+    for (const Search& search : m_searches)
+        m_nEntries += search.entries.size();
+    if (Kept(sPattern))
+        return true;
     Search search;
-    search.sPattern = sPattern;
-    search.ftFolderWrite = ftFolderWrite;
-    search.nReadAt = SystemTimeValue();
-    ++m_nSearches;
-    CFileFindW finder;
-    BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
-    bool bFirst = true;
-    while (bWorking) {
-        bWorking = finder.FindNextFile();
-        const std::wstring sApiPath(finder.GetFilePath().GetString());
-        const std::wstring sPath(SylvanetOrdinaryPath(sApiPath.c_str()).GetString());
-        Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
-        const size_t nName = entry.sName.size();
-        const bool bJoined = !entry.sName.empty() && sPath.size() > nName && sApiPath.size() > nName &&
-                             sPath.compare(sPath.size() - nName, nName, entry.sName) == 0 &&
-                             sApiPath.compare(sApiPath.size() - nName, nName, entry.sName) == 0 &&
-                             (sPath[sPath.size() - nName - 1] == L'\\' || sPath[sPath.size() - nName - 1] == L'/');
-        if (!bJoined) {
-            search.bUniform = false;
-            continue;
-        }
-        if (bFirst) {
-            search.sFolder = sPath.substr(0, sPath.size() - nName);
-            search.sApiFolder = sApiPath.substr(0, sApiPath.size() - nName);
-            bFirst = false;
-        } else if (sPath.compare(0, sPath.size() - nName, search.sFolder) != 0 ||
-                   sApiPath.compare(0, sApiPath.size() - nName, search.sApiFolder) != 0) {
-            search.bUniform = false;
-        }
-        for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
-            if (finder.MatchesMask(dwBit))
-                entry.dwAttributes |= dwBit;
-        search.entries[FoldedKey(entry.sName)].push_back(std::move(entry));
-    }
-    m_searches.push_front(std::move(search));
-    if (m_searches.size() > kMaxSearches)
-        m_searches.pop_back();
-    return &m_searches.front();
+    if (!Read(sPattern, search, m_nMaxEntries - std::min(m_nEntries, m_nMaxEntries)))
+        return GiveUp();
+    m_nEntries += search.entries.size();
+    m_searches.push_back(std::move(search));
+    return true;
 }
 
-bool CMaskSearchCache::FindsDirectly(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
+bool CMaskSearchCache::GiveUp() noexcept
 {
-    CFileFindW finder;
-    BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
-    while (bWorking) {
-        bWorking = finder.FindNextFile();
-        if (SylvanetOrdinaryPath(finder.GetFilePath()).CompareNoCase(pszPath) == 0 && !finder.MatchesMask(dwAttributesToHide))
-            return true;
-    }
+    Forget();
+    m_bTooLarge = true;
     return false;
 }
 
-// The entry's attributes now, as a search for its exact name reports them.
-// A name that a search would read as a pattern is left to the search itself.
-bool CMaskSearchCache::CurrentAttributes(const std::wstring& sApiPath, DWORD& dwAttributes)
+// True when the two searches found exactly the same names.
+bool CMaskSearchCache::SameNames(const Search& a, const Search& b)
 {
-    const size_t nNameStart = sApiPath.find_last_of(L"\\/");
-    if (nNameStart == std::wstring::npos || sApiPath.find_first_of(L"*?<>\"", nNameStart) != std::wstring::npos)
+    if (a.entries.size() != b.entries.size())
         return false;
-    WIN32_FIND_DATAW data;
-    HANDLE hFind = FindFirstFileExW(sApiPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    if (hFind == INVALID_HANDLE_VALUE)
+    for (const Entry& entry : a.entries) {
+        const auto range = b.entries.equal_range(entry);
+        if (std::none_of(range.first, range.second, [&](const Entry& other) { return other.sName == entry.sName; }))
+            return false;
+    }
+    return true;
+}
+
+// Reads every entry the search finds, at most nRoom of them; each one's path is
+// the searched folder joined with its name. False when there are more.
+bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search, size_t nRoom)
+{
+    ++m_nSearches;
+    search.sPattern = sPattern;
+    CFileFindW finder;
+    BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
+    while (bWorking) {
+        bWorking = finder.FindNextFile();
+        if (search.entries.size() >= nRoom)
+            return false;
+        Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
+        for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
+            if (finder.MatchesMask(dwBit))
+                entry.dwAttributes |= dwBit;
+        search.entries.insert(std::move(entry));
+    }
+    return true;
+}
+
+// Found: exactly one entry's path equals the file's path without regard to case.
+// Unsure: several do (names that differ in case alone, on a case-sensitive file
+// system), and the search itself has to tell which one it reports.
+CMaskSearchCache::Match CMaskSearchCache::Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const
+{
+    pFound = nullptr;
+    const auto range = search.entries.equal_range(Entry{NameOf(pszPath), 0});
+    for (auto it = range.first; it != range.second; ++it) {
+        if (CStringW((m_sOrdinaryFolder + it->sName).c_str()).CompareNoCase(pszPath) != 0)
+            continue;
+        if (pFound)
+            return Match::Unsure;
+        pFound = &*it;
+    }
+    return pFound ? Match::Found : Match::Absent;
+}
+
+// The found entry's attributes as they are now. When the file's own attributes
+// read as the search reported them, nothing changed; otherwise its entry is
+// looked up again by its exact name, the way a search reports it. False when
+// neither tells: the entry is gone, or its name reads as a pattern.
+bool CMaskSearchCache::FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const
+{
+    const std::wstring sPath = m_sFolder + entry.sName;
+    DWORD dwAttributes = GetFileAttributesW(sPath.c_str());
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    FindClose(hFind);
-    dwAttributes = data.dwFileAttributes;
+    if (dwAttributes != entry.dwAttributes) {
+        if (entry.sName.find_first_of(L"*?<>\"") != std::wstring::npos)
+            return false;
+        WIN32_FIND_DATAW data;
+        HANDLE hFind = FindFirstFileExW(sPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(hFind);
+        dwAttributes = data.dwFileAttributes;
+    }
+    bFound = !(dwAttributes & dwAttributesToHide);
     return true;
 }

@@ -1,65 +1,88 @@
-// CMaskSearchCache: the entries a wildcard directory search finds, read once per
-// search pattern and reused for the files of that folder decided together.
+// CMaskSearchCache: wildcard directory searches read once for the files of one folder that
+// are decided together, answered from memory as a search made at the moment would answer.
 #pragma once
-#include <windows.h>
-#include <list>
+#include "MaskSearch.h"
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
-// The system's wildcard search still decides which names a pattern finds; the
-// cache only saves reading the same search once per file. A search is read
-// again when its folder's last-write time changed (a name was added, removed or
-// renamed), when that time lies too close to the moment the search was read to
-// tell a later change from it, and when the search was not used for a while.
-// Attributes are checked afresh for every match: the file's own attributes
-// are read, and where they differ from what the search reported, the entry is
-// looked up again by its exact name.
-// One cache serves each thread; nothing in it is shared between threads.
-class CMaskSearchCache {
+// What it guarantees: each answer is the one that COneSearchPerFile would give for the same
+// question at the moment of the call, whatever the file system's time stamps say (their
+// granularity, or a folder time put back). It relies on no time stamp and no timing:
+// - the searches of a folder are kept with its complete listing: each search is read right
+//   after a listing, and the searches read before stay kept only while every new listing
+//   has exactly the names of the one before; a file that the listing lacks (made, or
+//   renamed in, since) has the folder listed again before it is answered;
+// - a file that a kept search found is answered as it is now: it must still be there, and
+//   its present attributes decide;
+// - a file that the listing has and a kept search did not find had that name when the
+//   search was read, and so was not found by it; which names a search finds depends on
+//   the names alone, so it is not found now.
+// What it cannot see: a name that was gone for the moment between the listing and a search
+// being read and is back now (a file replaced by delete and re-create just then), or a
+// short (8.3) name changed since; a single search made during such a change can miss that
+// file too.
+// Only patterns in the literal form (SylvanetLiteralPath) are kept; others are searched at
+// each call. Memory: the searches of one folder at a time, together at most kMaxEntries
+// entries unless the constructor is given another bound (an entry takes about 90 bytes for
+// a name of 13 characters: some 5 MB at the bound); a larger folder is searched at each
+// call; at most kMaxSearches searches are kept, the oldest going first. One thread uses a
+// cache at a time.
+class CMaskSearchCache final : public IMaskSearch {
 public:
-    CMaskSearchCache() = default;
-    CMaskSearchCache(const CMaskSearchCache&) = delete;
-    CMaskSearchCache& operator=(const CMaskSearchCache&) = delete;
+    static const size_t kMaxEntries = 50000;
+    // Searches kept for one folder besides its listing: one mask list's, with room to spare.
+    static const size_t kMaxSearches = 16;
 
-    // The calling thread's cache.
-    static CMaskSearchCache& ForThread();
+    explicit CMaskSearchCache(size_t nMaxEntries = kMaxEntries) : m_nMaxEntries(nMaxEntries) {}
 
-    // True when the search for sPattern (as given to the file functions, with
-    // wildcards in its last component) finds an entry whose path, in its
-    // ordinary form, equals pszPath without regard to case and which carries
-    // none of dwAttributesToHide. Answers exactly as reading the whole search
-    // at the moment of the call would; may throw std::bad_alloc.
-    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
+    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) override;
 
     // Forgets every search.
     void Clear() noexcept;
 
-    // How many times a search was read from the file system (for tests and benchmarks).
+    // How many searches were read from the file system (for tests and benchmarks).
     unsigned long GetSearchCount() const noexcept { return m_nSearches; }
+    // How many entries are held now.
+    size_t GetEntryCount() const noexcept { return m_nEntries; }
 
 private:
     struct Entry {
         std::wstring sName;
         DWORD dwAttributes; // as the search reported them
     };
-    // Every entry's path is the same folder part followed by its name; only the names are kept.
+    // Entries are looked up by their names compared without regard to case.
+    struct FoldedHash {
+        size_t operator()(const Entry& entry) const;
+    };
+    struct FoldedEqual {
+        bool operator()(const Entry& a, const Entry& b) const;
+    };
+    using Entries = std::unordered_multiset<Entry, FoldedHash, FoldedEqual>;
     struct Search {
         std::wstring sPattern;
-        std::wstring sFolder;    // the entries' folder part, in its ordinary form
-        std::wstring sApiFolder; // the same as the search reported it, for look-ups by name
-        bool bUniform = true;    // every entry's path had that folder part
-        FILETIME ftFolderWrite = {};
-        ULONGLONG nReadAt = 0;   // system time when the reading started
-        ULONGLONG nLastUsed = 0; // tick count of the last answer
-        std::unordered_map<std::wstring, std::vector<Entry>> entries; // by case-folded name
+        Entries entries;
     };
+    enum class Match { Found, Absent, Unsure };
 
-    Search* Lookup(const std::wstring& sPattern, const FILETIME& ftFolderWrite);
-    Search* Read(const std::wstring& sPattern, const FILETIME& ftFolderWrite);
-    static bool FindsDirectly(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
-    static bool CurrentAttributes(const std::wstring& sApiPath, DWORD& dwAttributes);
+    bool Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
+    void Forget() noexcept;
+    const Search* Kept(const std::wstring& sPattern) const;
+    bool ReadFolder(const std::wstring& sPattern);
+    bool GiveUp() noexcept;
+    static bool SameNames(const Search& a, const Search& b);
+    bool Read(const std::wstring& sPattern, Search& search, size_t nRoom);
+    Match Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const;
+    bool FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const;
 
-    std::list<Search> m_searches; // most recently used first
+    std::wstring m_sFolder;         // the folder part of the patterns kept, as searched
+    std::wstring m_sOrdinaryFolder; // the same in its ordinary form, as entries are compared
+    bool m_bTooLarge = false;       // the folder is searched at each call
+    Search m_listing;
+    std::vector<Search> m_searches;
+    size_t m_nEntries = 0;
+    const size_t m_nMaxEntries;
     unsigned long m_nSearches = 0;
+    COneSearchPerFile m_direct;
 };

@@ -25,18 +25,7 @@ IFACEMETHODIMP CNameSpaceTreeControlEvents::QueryInterface(REFIID riid, void** p
     return QISearch(this, qit, riid, ppv);
 }
 
-IFACEMETHODIMP_(ULONG) CNameSpaceTreeControlEvents::AddRef()
-{
-    return InterlockedIncrement(&m_nRefCount);
-}
-
-IFACEMETHODIMP_(ULONG) CNameSpaceTreeControlEvents::Release()
-{
-    LONG nRefCount = InterlockedDecrement(&m_nRefCount);
-    if (nRefCount == 0)
-        delete this;
-    return nRefCount;
-}
+SYLVANET_IMPLEMENT_REFCOUNT(CNameSpaceTreeControlEvents)
 
 IFACEMETHODIMP CNameSpaceTreeControlEvents::QueryService(REFGUID, REFIID, void** ppv)
 {

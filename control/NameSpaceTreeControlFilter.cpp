@@ -2,48 +2,43 @@
 // forwards both questions to its owner and keeps any exception from them.
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
+#include "MaskSearchCache.h"
 #include <shlwapi.h>
-
-namespace {
-
-// The live filters; a shell control may release a filter on a thread of its own.
-SRWLOCK g_filtersLock = SRWLOCK_INIT;
-CNameSpaceTreeControlFilter* g_pFirstFilter = nullptr;
-
-} // namespace
+#include <new>
 
 CNameSpaceTreeControlFilter::CNameSpaceTreeControlFilter(CSylvanet* pOwner)
-    : m_nRefCount(1), m_pOwner(pOwner), m_pPrevFilter(nullptr), m_pNextFilter(nullptr)
+    : m_nRefCount(1), m_pOwner(pOwner), m_pLinkedOwner(pOwner), m_pPrevFilter(nullptr), m_pNextFilter(nullptr)
 {
     SylvanetObjectCreated();
-    AcquireSRWLockExclusive(&g_filtersLock);
-    m_pNextFilter = g_pFirstFilter;
-    if (g_pFirstFilter)
-        g_pFirstFilter->m_pPrevFilter = this;
-    g_pFirstFilter = this;
-    ReleaseSRWLockExclusive(&g_filtersLock);
+    if (pOwner) {
+        m_pNextFilter = pOwner->m_pFirstFilter;
+        if (m_pNextFilter)
+            m_pNextFilter->m_pPrevFilter = this;
+        pOwner->m_pFirstFilter = this;
+    }
 }
 
 CNameSpaceTreeControlFilter::~CNameSpaceTreeControlFilter()
 {
-    AcquireSRWLockExclusive(&g_filtersLock);
-    if (m_pPrevFilter)
-        m_pPrevFilter->m_pNextFilter = m_pNextFilter;
-    else
-        g_pFirstFilter = m_pNextFilter;
-    if (m_pNextFilter)
-        m_pNextFilter->m_pPrevFilter = m_pPrevFilter;
-    ReleaseSRWLockExclusive(&g_filtersLock);
+    Unlink();
     SylvanetObjectDestroyed();
 }
 
-void CNameSpaceTreeControlFilter::CutOwner(CSylvanet* pOwner) noexcept
+// Leaves the owner's list; the owner calls it for each of its filters when it is destroyed.
+void CNameSpaceTreeControlFilter::Unlink() noexcept
 {
-    AcquireSRWLockExclusive(&g_filtersLock);
-    for (CNameSpaceTreeControlFilter* p = g_pFirstFilter; p; p = p->m_pNextFilter)
-        if (p->m_pOwner == pOwner)
-            p->m_pOwner = nullptr;
-    ReleaseSRWLockExclusive(&g_filtersLock);
+    if (!m_pLinkedOwner)
+        return;
+    if (m_pPrevFilter)
+        m_pPrevFilter->m_pNextFilter = m_pNextFilter;
+    else
+        m_pLinkedOwner->m_pFirstFilter = m_pNextFilter;
+    if (m_pNextFilter)
+        m_pNextFilter->m_pPrevFilter = m_pPrevFilter;
+    if (m_pOwner == m_pLinkedOwner)
+        m_pOwner = nullptr;
+    m_pLinkedOwner = nullptr;
+    m_pPrevFilter = m_pNextFilter = nullptr;
 }
 
 IFACEMETHODIMP CNameSpaceTreeControlFilter::QueryInterface(REFIID riid, void** ppv)
@@ -55,29 +50,36 @@ IFACEMETHODIMP CNameSpaceTreeControlFilter::QueryInterface(REFIID riid, void** p
     return QISearch(this, qit, riid, ppv);
 }
 
-IFACEMETHODIMP_(ULONG) CNameSpaceTreeControlFilter::AddRef()
+SYLVANET_IMPLEMENT_REFCOUNT(CNameSpaceTreeControlFilter)
+
+// The searches lent to the owner while it decides: made at the first question, and
+// none when the owner searches for every file on its own or memory runs out.
+IMaskSearch* CNameSpaceTreeControlFilter::SharedSearches() noexcept
 {
-    return InterlockedIncrement(&m_nRefCount);
+    if (!m_pOwner->GetShareMaskSearches())
+        return nullptr;
+    if (!m_pSearches)
+        m_pSearches.reset(new (std::nothrow) CMaskSearchCache);
+    return m_pSearches.get();
 }
 
-IFACEMETHODIMP_(ULONG) CNameSpaceTreeControlFilter::Release()
-{
-    LONG nRefCount = InterlockedDecrement(&m_nRefCount);
-    if (nRefCount == 0)
-        delete this;
-    return nRefCount;
-}
-
-// A decision that throws hides the item, as one that cannot be made does.
+// A decision that throws shows the item, as a filter without an owner does.
 IFACEMETHODIMP CNameSpaceTreeControlFilter::IncludeItem(IShellItem* psi)
 {
     if (!m_pOwner)
         return S_OK;
-    return SylvanetContain(S_FALSE, [&] { return m_pOwner->IncludeItem(psi); });
+    CSylvanet& owner = *m_pOwner;
+    IMaskSearch* const pLentBefore = owner.m_pSharedSearches;
+    owner.m_pSharedSearches = SharedSearches();
+    const HRESULT hr = SylvanetContain(S_OK, [&] { return owner.IncludeItem(psi); });
+    owner.m_pSharedSearches = pLentBefore;
+    return hr;
 }
 
 IFACEMETHODIMP CNameSpaceTreeControlFilter::GetEnumFlagsForItem(IShellItem* psi, SHCONTF* pgrfFlags)
 {
+    if (m_pSearches)
+        m_pSearches->Clear();
     if (!m_pOwner)
         return E_NOTIMPL;
     return SylvanetContain(E_NOTIMPL, [&] { return m_pOwner->GetEnumFlagsForItem(psi, pgrfFlags); });

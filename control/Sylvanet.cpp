@@ -2,13 +2,29 @@
 // window, teardown on WM_DESTROY, and the operations on a created control.
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
+#include "../shelltree/ComRef.h"
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace {
+
 LONG g_nObjects = 0;
-}
+
+// The control's one reference to its sink. Letting go cuts the sink's owner first, so
+// that a shell control that keeps the sink reaches no control.
+struct EventsRelease {
+    void operator()(CNameSpaceTreeControlEvents* pEvents) const noexcept
+    {
+        pEvents->m_pOwner = nullptr;
+        pEvents->Release();
+    }
+};
+using EventsRef = std::unique_ptr<CNameSpaceTreeControlEvents, EventsRelease>;
+
+} // namespace
 
 LONG SylvanetObjectCount()
 {
@@ -44,7 +60,10 @@ CSylvanet::CSylvanet()
       m_dwFolderAttributesToHide(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_TEMPORARY |
                                  FILE_ATTRIBUTE_OFFLINE),
       m_bAllowDragDrop(false),
-      m_pTreeView(nullptr)
+      m_pTreeView(nullptr),
+      m_bShareMaskSearches(true),
+      m_pSharedSearches(nullptr),
+      m_pFirstFilter(nullptr)
 {
     m_FilenameMasks.push_back(CString("*.*"));
 }
@@ -61,70 +80,100 @@ CSylvanet::~CSylvanet()
     // A window can go without WM_DESTROY: Wine sends only WM_NCDESTROY to the children of
     // a window whose creation failed. What OnDestroy did not undo is undone here.
     TearDown();
-    CNameSpaceTreeControlFilter::CutOwner(this);
+    while (m_pFirstFilter)
+        m_pFirstFilter->Unlink();
 }
 
+// Every step undoes what it made when it fails, except that a window once subclassed
+// stays attached; the shell control is kept only when every step succeeded.
 BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags, NSTCSTYLE2 nsctsFlags2)
 {
     SylvanetInitialize();
+    CComPtr<INameSpaceTreeControl2> pTree;
+    DWORD dwError = CheckNotCreated();
+    if (dwError == ERROR_SUCCESS)
+        dwError = CreateShellControl(rect, pParentWnd, nsctsFlags, nsctsFlags2, pTree);
+    if (dwError == ERROR_SUCCESS)
+        dwError = AttachToWindow(pTree);
+    if (dwError == ERROR_SUCCESS)
+        dwError = ConnectEvents(pTree);
+    if (dwError != ERROR_SUCCESS) {
+        SetLastError(dwError);
+        return FALSE;
+    }
+    m_pTree = pTree;
+    AttachTreeView();
+    return TRUE;
+}
+
+// A second Create on an object that has its window (or still holds a shell control) would
+// orphan what it has: it fails before anything changes.
+DWORD CSylvanet::CheckNotCreated() const
+{
+    return GetSafeHwnd() || m_pTree ? ERROR_ALREADY_INITIALIZED : ERROR_SUCCESS;
+}
+
+// The shell control creates its window inside the parent here.
+DWORD CSylvanet::CreateShellControl(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags,
+                                    NSTCSTYLE2 nsctsFlags2, CComPtr<INameSpaceTreeControl2>& pTree)
+{
     if (!m_bAllowDragDrop)
         nsctsFlags |= NSTCS_DISABLEDRAGDROP;
-
     HRESULT hr = CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
-                                  IID_INameSpaceTreeControl2, reinterpret_cast<void**>(&m_pTree));
-    if (FAILED(hr)) {
-        SetLastError(hr);
-        return FALSE;
-    }
-
+                                  IID_INameSpaceTreeControl2, reinterpret_cast<void**>(&pTree));
     RECT rc;
     CopyRect(&rc, &rect);
-    hr = m_pTree->Initialize(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, &rc, nsctsFlags);
-    if (SUCCEEDED(hr) && nsctsFlags2 != 0)
-        hr = m_pTree->SetControlStyle2(nsctsFlags2, nsctsFlags2);
-    HWND hWnd = nullptr;
     if (SUCCEEDED(hr))
-        hr = IUnknown_GetWindow(m_pTree, &hWnd);
-    if (FAILED(hr)) {
-        m_pTree.Release();
-        SetLastError(hr);
-        return FALSE;
-    }
-    if (!SubclassWindow(hWnd)) {
-        m_pTree.Release();
-        return FALSE;
-    }
+        hr = pTree->Initialize(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, &rc, nsctsFlags);
+    if (SUCCEEDED(hr) && nsctsFlags2 != 0)
+        hr = pTree->SetControlStyle2(nsctsFlags2, nsctsFlags2);
+    return SUCCEEDED(hr) ? ERROR_SUCCESS : static_cast<DWORD>(hr);
+}
 
-    m_pEvents = new (std::nothrow) CNameSpaceTreeControlEvents(this);
-    if (!m_pEvents) {
-        m_pTree.Release();
-        SetLastError(ERROR_OUTOFMEMORY);
-        return FALSE;
-    }
-    hr = m_pTree->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(m_pEvents), &m_dwAdviseCookie);
+// From here on the shell control's window passes through this class's message map first.
+// A failed subclassing keeps the framework's reason (a null window has none of its own).
+DWORD CSylvanet::AttachToWindow(INameSpaceTreeControl2* pTree)
+{
+    HWND hWnd = nullptr;
+    const HRESULT hr = IUnknown_GetWindow(pTree, &hWnd);
+    if (FAILED(hr))
+        return static_cast<DWORD>(hr);
+    if (SubclassWindow(hWnd))
+        return ERROR_SUCCESS;
+    const DWORD dwError = GetLastError();
+    return dwError != ERROR_SUCCESS ? dwError : ERROR_INVALID_WINDOW_HANDLE;
+}
+
+// The sink goes to the shell control as its event sink and its site. A failure lets the
+// sink go without an unadvise: the shell control is released with it.
+DWORD CSylvanet::ConnectEvents(INameSpaceTreeControl2* pTree)
+{
+    EventsRef pEvents(new (std::nothrow) CNameSpaceTreeControlEvents(this));
+    if (!pEvents)
+        return ERROR_OUTOFMEMORY;
+    DWORD dwCookie = 0;
+    HRESULT hr = pTree->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(pEvents.get()), &dwCookie);
     // A shell control without IObjectWithSite (Wine's) takes no site; the site
     // offers no services, so there is nothing it would miss.
     if (SUCCEEDED(hr)) {
-        hr = IUnknown_SetSite(m_pTree, static_cast<IServiceProvider*>(m_pEvents));
+        hr = IUnknown_SetSite(pTree, static_cast<IServiceProvider*>(pEvents.get()));
         if (hr == E_NOINTERFACE)
             hr = S_OK;
     }
-    if (SUCCEEDED(hr) && !m_bAllowDragDrop && m_pTreeView)
-        hr = RevokeDragDrop(m_pTreeView->GetSafeHwnd());
-    if (FAILED(hr)) {
-        // The shell control is let go without an unadvise, so no advise is left to undo.
-        m_pTree.Release();
-        m_dwAdviseCookie = 0;
-        DetachEvents();
-        SetLastError(hr);
-        return FALSE;
-    }
+    if (FAILED(hr))
+        return static_cast<DWORD>(hr);
+    m_pEvents = pEvents.release();
+    m_dwAdviseCookie = dwCookie;
+    return ERROR_SUCCESS;
+}
 
+// The inner tree view, held by a wrapper of this object's own until WM_DESTROY.
+void CSylvanet::AttachTreeView()
+{
     DetachTreeView();
     HWND hWndTreeView = ::FindWindowExA(m_hWnd, nullptr, "SysTreeView32", nullptr);
     if (hWndTreeView && m_wndTreeView.Attach(hWndTreeView))
         m_pTreeView = &m_wndTreeView;
-    return TRUE;
 }
 
 void CSylvanet::OnDestroy()
@@ -151,11 +200,7 @@ void CSylvanet::TearDown()
 
 void CSylvanet::DetachEvents()
 {
-    if (!m_pEvents)
-        return;
-    m_pEvents->m_pOwner = nullptr;
-    m_pEvents->Release();
-    m_pEvents = nullptr;
+    EventsRef pLetGo(std::exchange(m_pEvents, nullptr));
 }
 
 void CSylvanet::DetachTreeView()
@@ -227,8 +272,8 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
         return E_FAIL;
     if (!pItem)
         return E_INVALIDARG;
-    PIDLIST_ABSOLUTE pidl = nullptr;
-    HRESULT hr = SHGetIDListFromObject(pItem, &pidl);
+    shelltree::IdList pidl;
+    HRESULT hr = SHGetIDListFromObject(pItem, pidl.put());
     if (FAILED(hr))
         return hr;
 
@@ -236,41 +281,15 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
     sei.cbSize = sizeof(sei);
     sei.fMask = SEE_MASK_INVOKEIDLIST;
     sei.hwnd = pParent->GetSafeHwnd();
-    sei.lpIDList = pidl;
+    sei.lpIDList = pidl.get();
     sei.nShow = SW_SHOWNORMAL;
-    if (ShellExecuteExA(&sei)) {
-        ILFree(pidl);
+    if (ShellExecuteExA(&sei))
         return S_OK;
-    }
-    DWORD dwError = GetLastError();
-    ILFree(pidl);
-    return static_cast<HRESULT>(0x80070000 | dwError);
+    return static_cast<HRESULT>(0x80070000 | GetLastError());
 }
 
-void CSylvanet::SetCompressedColor(COLORREF clr)
+void CSylvanet::Redraw()
 {
-    m_clrCompressed = clr;
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CSylvanet::SetEncryptedColor(COLORREF clr)
-{
-    m_clrEncrypted = clr;
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CSylvanet::SetShowCompressedInColor(bool bShow)
-{
-    m_bShowCompressedInColor = bShow;
-    if (GetSafeHwnd())
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CSylvanet::SetShowEncryptedInColor(bool bShow)
-{
-    m_bShowEncryptedInColor = bShow;
     if (GetSafeHwnd())
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }

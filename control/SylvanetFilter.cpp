@@ -2,10 +2,9 @@
 // the filename-mask list with its one-line text form.
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
-#include "MaskSearchCache.h"
+#include "MaskSearch.h"
 #include "SylvanetPaths.h"
 #include <atlconv.h>
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -16,101 +15,24 @@ struct CoTaskMemDeleter {
 };
 using CoTaskMemString = std::unique_ptr<wchar_t, CoTaskMemDeleter>;
 
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
-
-// Where the last component of a path starts: after its last separator, or
-// after a drive prefix of a letter and ':'.
-size_t FileNameStart(const std::wstring& sPath)
-{
-    size_t nStart = 0;
-    if (sPath.size() >= 2 && sPath[1] == L':' && ((sPath[0] | 0x20) >= L'a' && (sPath[0] | 0x20) <= L'z'))
-        nStart = 2;
-    for (size_t i = nStart; i < sPath.size(); ++i)
-        if (IsSeparator(sPath[i]))
-            nStart = i + 1;
-    return nStart;
-}
-
-// The extension of a file name: from its last '.' up to the end or to the ':'
-// of a stream name. Names like ".profile", "." and ".." have none (an empty
-// range at the stream's start).
-void FindExtension(const std::wstring& sName, size_t& nBegin, size_t& nEnd)
-{
-    nEnd = std::min(sName.find(L':'), sName.size());
-    nBegin = nEnd;
-    std::wstring sStem = sName.substr(0, nEnd);
-    if (sStem == L"." || sStem == L"..")
-        return;
-    size_t nDot = sStem.rfind(L'.');
-    if (nDot != std::wstring::npos && nDot != 0)
-        nBegin = nDot;
-}
-
-// The form in which the file functions take an absolute path literally: the ordinary
-// form's rules would cut trailing dots and blanks off its last component and so read
-// another entry's attributes ("secret." as "secret", "..." as its folder).
-std::wstring LiteralPath(const std::wstring& sPath)
-{
-    if (sPath.compare(0, 4, L"\\\\?\\") == 0)
-        return sPath;
-    if (sPath.compare(0, 2, L"\\\\") == 0 && sPath.size() > 2 && sPath[2] != L'.')
-        return L"\\\\?\\UNC\\" + sPath.substr(2);
-    if (sPath.size() >= 3 && sPath[1] == L':' && sPath[2] == L'\\')
-        return L"\\\\?\\" + sPath;
-    return SylvanetFileApiPath(sPath);
-}
-
 } // namespace
-
-std::wstring SylvanetSearchPattern(const std::wstring& sItemPath, const std::wstring& sMask)
-{
-    std::wstring sMaskName = sMask.substr(FileNameStart(sMask));
-    if (sMaskName.empty())
-        return std::wstring();
-    size_t nMaskExt, nMaskExtEnd;
-    FindExtension(sMaskName, nMaskExt, nMaskExtEnd);
-    std::wstring sExtension = sMaskName.substr(nMaskExt, nMaskExtEnd - nMaskExt);
-
-    std::wstring sPattern = sItemPath.substr(0, FileNameStart(sItemPath)) + sMaskName;
-    size_t nNameStart = FileNameStart(sPattern);
-    size_t nExt, nExtEnd;
-    FindExtension(sPattern.substr(nNameStart), nExt, nExtEnd);
-    sPattern.erase(nNameStart + nExt);
-    if (!sExtension.empty()) {
-        if (sExtension[0] != L'.')
-            sPattern += L'.';
-        sPattern += sExtension;
-    }
-    return sPattern;
-}
-
-std::wstring SylvanetFileApiPath(const std::wstring& sPath)
-{
-    if (sPath.size() < MAX_PATH || sPath.compare(0, 4, L"\\\\?\\") == 0)
-        return sPath;
-    if (sPath.compare(0, 2, L"\\\\") == 0)
-        return L"\\\\?\\UNC\\" + sPath.substr(2);
-    return L"\\\\?\\" + sPath;
-}
 
 HRESULT CSylvanet::IncludeItem(IShellItem* psi)
 {
     LPWSTR pszPath = nullptr;
-    if (!psi || FAILED(psi->GetDisplayName(SIGDN_FILESYSPATH, &pszPath)) || !pszPath) {
-        CoTaskMemFree(pszPath);
-        return S_OK;
-    }
+    const HRESULT hr = psi ? psi->GetDisplayName(SIGDN_FILESYSPATH, &pszPath) : E_INVALIDARG;
     CoTaskMemString sPath(pszPath);
+    if (FAILED(hr) || !pszPath)
+        return S_OK;
 
     // A drive root goes by its kind alone; reading the attributes of an
     // unreachable network drive can stall for many seconds.
     if (IsDrive(pszPath))
         return IncludeDrive(pszPath) ? S_OK : S_FALSE;
 
-    DWORD dwAttributes = GetFileAttributesW(LiteralPath(pszPath).c_str());
+    // The literal form: the ordinary rules would cut trailing dots and blanks off the name
+    // and read another entry's attributes ("secret." as "secret", "..." as its folder).
+    DWORD dwAttributes = GetFileAttributesW(SylvanetLiteralPath(pszPath).c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES)
         return S_FALSE;
     bool bAllFiles = IsAllFilesList();
@@ -157,13 +79,17 @@ bool CSylvanet::IncludeFolder(LPCWSTR, DWORD dwAttributes)
 }
 
 // Each mask searches the file's own folder with the system's wildcard search,
-// in UTF-16 so that names outside the ANSI code page are found too; the files
-// of a folder decided together share each search (CMaskSearchCache). A mask
-// that cannot be converted finds nothing; the others are still tried.
+// in UTF-16 so that names outside the ANSI code page are found too, and in the
+// literal form, so that a folder whose name ends in a dot is searched as it is.
+// The files that the item filter decides together share each search (the
+// filter's CMaskSearchCache). A mask that cannot be converted finds nothing;
+// the others are still tried.
 bool CSylvanet::IncludeFile(LPCWSTR pszPath)
 {
     if (!pszPath)
         return false;
+    COneSearchPerFile ownSearches;
+    IMaskSearch& searches = m_pSharedSearches ? *m_pSharedSearches : ownSearches;
     const std::wstring sPath(pszPath);
     for (const CString& sMask : m_FilenameMasks) {
         bool bFound = false;
@@ -171,7 +97,7 @@ bool CSylvanet::IncludeFile(LPCWSTR pszPath)
             std::wstring sPattern = SylvanetSearchPattern(sPath, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
             if (sPattern.empty())
                 return S_FALSE;
-            bFound = CMaskSearchCache::ForThread().Finds(SylvanetFileApiPath(sPattern), pszPath, m_dwFileAttributesToHide);
+            bFound = searches.Finds(SylvanetLiteralPath(sPattern), pszPath, m_dwFileAttributesToHide);
             return S_OK;
         });
         if (bFound)

@@ -1,7 +1,7 @@
-// The paths the filename-mask decision works with: the search a mask makes for a file, and
-// the forms in which the wide file functions take and report long paths.
+// The paths the filter works with, as pure functions of their text: the search a filename
+// mask makes for a file, the literal form in which the wide file functions take a path as it
+// is written, and the ordinary form of a path that a search reports in the literal form.
 #pragma once
-#include <afx.h>
 #include <string>
 
 // The search pattern for a mask: the item's folder with the mask's file name, whose
@@ -9,9 +9,19 @@
 // no file name (empty, or ending in a separator).
 std::wstring SylvanetSearchPattern(const std::wstring& sItemPath, const std::wstring& sMask);
 
-// Paths of MAX_PATH characters or more reach the wide file functions only in their extended
-// form; shorter ones are passed as they are.
-std::wstring SylvanetFileApiPath(const std::wstring& sPath);
+// The folder part of a path or pattern, up to and with its last separator; empty when it
+// has none.
+std::wstring SylvanetFolderOf(const std::wstring& sPath);
 
-// The ordinary form of a path the search reports under an extended pattern.
-CStringW SylvanetOrdinaryPath(const CStringW& sPath);
+// The literal ("\\?\") form of an absolute path written with '\' alone and without "." or
+// ".." components: the file functions then neither cut trailing dots and blanks off its
+// components ("dir.\*.txt" stays in "dir.") nor stop at MAX_PATH. Any other path, and one
+// already in that form, is returned as it is.
+std::wstring SylvanetLiteralPath(const std::wstring& sPath);
+
+// True for a path in the literal form.
+bool SylvanetIsLiteralPath(const std::wstring& sPath);
+
+// The ordinary form of a path in the literal form ("\\?\C:\x" is "C:\x", "\\?\UNC\s\x" is
+// "\\s\x"); any other path as it is.
+std::wstring SylvanetOrdinaryPath(const std::wstring& sPath);

@@ -4,7 +4,6 @@
 // Usage: sylvanet_bench [runs=5] [runs of Wine's control at 10,000 files=1] [largest folder=10000]
 #include "SylvanetDemoCtrl.h"
 #include "ShellTree.h"
-#include "OneSearchPerFile.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -161,13 +160,10 @@ double ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* fil
     return elapsed;
 }
 
-// The mask decision as it was: one directory search per mask for every file.
+// The mask decision without shared searches: one directory search per mask for every file.
 class COneSearchPerFileSylvanet : public CSylvanet {
 public:
-    bool IncludeFile(LPCWSTR pszPath) override
-    {
-        return reference::IncludeFile(m_FilenameMasks, m_dwFileAttributesToHide, pszPath);
-    }
+    COneSearchPerFileSylvanet() { SetShareMaskSearches(false); }
 };
 
 template <class Control = CSylvanet>
@@ -361,8 +357,6 @@ int main(int argc, char** argv)
     const std::wstring files1k = FilesFolder(root, 1000), files10k = FilesFolder(root, 10000);
     const std::wstring folders = FoldersFolder(root, 500), fewFolders = FoldersFolder(root, 20);
     const std::wstring empty = FoldersFolder(root, 0);
-    // The folders have just been written: let their stamps settle as a folder a user opens would be.
-    Sleep(300);
 
     HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
                                   nullptr, nullptr);

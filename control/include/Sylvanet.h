@@ -5,9 +5,12 @@
 #include <afxwin.h>
 #include <atlbase.h>
 #include <shobjidl.h>
+#include <memory>
 #include <vector>
 
 class CSylvanet;
+class CMaskSearchCache;
+class IMaskSearch;
 
 // Bits of CSylvanet::m_dwDriveTypesToHide, one per drive kind of GetDriveTypeW.
 // 0x08 is unused: it hides nothing.
@@ -100,8 +103,13 @@ public:
 
 /////////////////////////////////////////////////////////////////////////////
 // CNameSpaceTreeControlFilter: the item filter handed to the shell control
-// with a root. Its owner decides; the filter holds no reference on it, so the
-// owner must outlive every call the shell control makes on the filter.
+// with a root. Its owner decides; the filter holds no reference on it, and the
+// owner cuts the pointer when it is destroyed, so that a shell control that
+// still holds the filter gets the no-owner answers. While it asks, the filter
+// lends its owner the mask searches that the files of one folder share
+// (CMaskSearchCache); they go with the filter.
+// A filter lives on the thread of its owner: the owner's list of its filters
+// takes no lock.
 
 class CNameSpaceTreeControlFilter : public IShellItemFilter
 {
@@ -113,11 +121,9 @@ public:
     IFACEMETHODIMP_(ULONG) Release() override;
     // S_OK shows the item, S_FALSE hides it.
     IFACEMETHODIMP IncludeItem(IShellItem* psi) override;
+    // The shell control asks this before it enumerates a folder: the searches of
+    // the folder enumerated before are no longer needed.
     IFACEMETHODIMP GetEnumFlagsForItem(IShellItem* psi, SHCONTF* pgrfFlags) override;
-
-    // Cuts every live filter's pointer to pOwner; the control calls it when it is destroyed,
-    // so that a shell control that still holds a filter gets the no-owner answers.
-    static void CutOwner(CSylvanet* pOwner) noexcept;
 
 protected:
     virtual ~CNameSpaceTreeControlFilter();
@@ -127,9 +133,15 @@ public:
     CSylvanet* m_pOwner;
 
 private:
-    // Every live filter, for CutOwner.
+    friend class CSylvanet;
+    void Unlink() noexcept;
+    IMaskSearch* SharedSearches() noexcept;
+
+    // The owner's live filters, linked while the filter may reach it.
+    CSylvanet* m_pLinkedOwner;
     CNameSpaceTreeControlFilter* m_pPrevFilter;
     CNameSpaceTreeControlFilter* m_pNextFilter;
+    std::unique_ptr<CMaskSearchCache> m_pSearches;
 };
 
 /////////////////////////////////////////////////////////////////////////////
@@ -216,10 +228,10 @@ public:
     HRESULT OpenItem(IShellItem* pItem);
 
     // Display colours: store, and redraw when the window exists.
-    void SetCompressedColor(COLORREF clr);
-    void SetEncryptedColor(COLORREF clr);
-    void SetShowCompressedInColor(bool bShow);
-    void SetShowEncryptedInColor(bool bShow);
+    void SetCompressedColor(COLORREF clr) { m_clrCompressed = clr; Redraw(); }
+    void SetEncryptedColor(COLORREF clr) { m_clrEncrypted = clr; Redraw(); }
+    void SetShowCompressedInColor(bool bShow) { m_bShowCompressedInColor = bShow; Redraw(); }
+    void SetShowEncryptedInColor(bool bShow) { m_bShowEncryptedInColor = bShow; Redraw(); }
 
     // Filter settings: store only; repopulate the tree to show a change.
     DWORD GetDriveTypesToHide() const { return m_dwDriveTypesToHide; }
@@ -235,6 +247,12 @@ public:
     void AddFilenameMask(const CString& sMask);
     // An index outside the list changes nothing.
     void SetFilenameMask(int nIndex, const CString& sMask);
+    // Whether the files of a folder that the item filter decides together share each
+    // mask's search (true, the default) or every file searches on its own; both answer
+    // alike (CMaskSearchCache says how exactly). IncludeFile called by a program, not by
+    // the filter, always searches on its own.
+    void SetShareMaskSearches(bool bShare) { m_bShareMaskSearches = bShare; }
+    bool GetShareMaskSearches() const { return m_bShareMaskSearches; }
 
 protected:
     afx_msg void OnDestroy();
@@ -255,6 +273,17 @@ protected:
     CWnd* m_pTreeView;
 
 private:
+    friend class CNameSpaceTreeControlFilter;
+
+    // Create's steps; each answers the last error to leave, ERROR_SUCCESS when it succeeded.
+    DWORD CheckNotCreated() const;
+    DWORD CreateShellControl(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags, NSTCSTYLE2 nsctsFlags2,
+                             CComPtr<INameSpaceTreeControl2>& pTree);
+    DWORD AttachToWindow(INameSpaceTreeControl2* pTree);
+    DWORD ConnectEvents(INameSpaceTreeControl2* pTree);
+    void AttachTreeView();
+    // Repaints the window with the display colours, when it exists.
+    void Redraw();
     // Unadvises and releases the shell control and lets go of the sink; only undoes what is set.
     void TearDown();
     void DetachEvents();
@@ -263,4 +292,9 @@ private:
 
     // The permanent wrapper that m_pTreeView points to while the inner tree view is attached.
     CWnd m_wndTreeView;
+    bool m_bShareMaskSearches;
+    // The asking filter's searches, lent for the time of its IncludeItem; null otherwise.
+    IMaskSearch* m_pSharedSearches;
+    // The filters made for this control that are still alive.
+    CNameSpaceTreeControlFilter* m_pFirstFilter;
 };

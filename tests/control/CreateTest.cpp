@@ -3,7 +3,6 @@
 #include "ControlTestSupport.h"
 #include "FailAlloc.h"
 #include "FakeShellControl.h"
-#include <ole2.h>
 
 namespace {
 
@@ -37,22 +36,6 @@ protected:
     FakeShellControlScope m_scope;
     TestWindow m_parent;
     CProbeSylvanet m_ctrl;
-};
-
-// A drop target that accepts nothing, to register a window for RevokeDragDrop.
-class NullDropTarget : public IDropTarget {
-public:
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        *ppv = (riid == IID_IUnknown || riid == IID_IDropTarget) ? this : nullptr;
-        return *ppv ? S_OK : E_NOINTERFACE;
-    }
-    IFACEMETHODIMP_(ULONG) AddRef() override { return 2; }
-    IFACEMETHODIMP_(ULONG) Release() override { return 1; }
-    IFACEMETHODIMP DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
-    IFACEMETHODIMP DragOver(DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
-    IFACEMETHODIMP DragLeave() override { return S_OK; }
-    IFACEMETHODIMP Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = 0, S_OK; }
 };
 
 } // namespace
@@ -252,34 +235,34 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
     State().answerNullWindow = false;
 }
 
-TEST_F(CreateTest, RevokesDropTargetOfAnEarlierTreeView)
+// A second Create on a live control fails before it changes anything: no shell control is
+// made, and the first stays connected and working until the window goes.
+TEST_F(CreateTest, SecondCreateOnALiveControlChangesNothing)
 {
-    TestWindow earlier;
-    CWnd& wndEarlier = *earlier.Wnd();
-    NullDropTarget target;
+    ASSERT_TRUE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT));
+    INameSpaceTreeControl2* pFirst = m_ctrl.m_pTree.p;
+    CNameSpaceTreeControlEvents* pSink = m_ctrl.m_pEvents;
+    CWnd* pTreeView = m_ctrl.m_pTreeView;
+    State().ClearCalls();
 
-    // Not registered: RevokeDragDrop fails, and Create with it, as when a later step fails.
-    HRESULT hrRevoke = RevokeDragDrop(earlier.Handle());
-    ASSERT_TRUE(FAILED(hrRevoke));
-    m_ctrl.m_pTreeView = &wndEarlier;
-    EXPECT_FALSE(m_ctrl.Create(kRect, m_parent.Wnd(), 0, NSTCS2_DEFAULT));
-    EXPECT_EQ(static_cast<DWORD>(hrRevoke), GetLastError());
-    EXPECT_EQ(nullptr, m_ctrl.m_pTree.p);
-    EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
+    SetLastError(0);
+    EXPECT_FALSE(m_ctrl.Create(kRect, m_parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_INITIALIZED), GetLastError());
+    EXPECT_EQ("", State().CallText()) << "no shell control is made or touched";
+    EXPECT_EQ(1, State().liveControls);
+    EXPECT_EQ(pFirst, m_ctrl.m_pTree.p);
+    EXPECT_EQ(pSink, m_ctrl.m_pEvents);
+    EXPECT_EQ(&m_ctrl, pSink->m_pOwner);
+    EXPECT_EQ(pTreeView, m_ctrl.m_pTreeView);
+    EXPECT_EQ(State().hwnd, m_ctrl.GetSafeHwnd());
+    EXPECT_EQ(0x5EEDu, m_ctrl.m_dwAdviseCookie);
+
+    CComPtr<IShellItem> pSelected;
+    m_ctrl.GetSelectedItem(&pSelected);
+    EXPECT_EQ(JoinLines({"GetSelectedItems()"}), State().CallText()) << "operations still reach the first control";
+    State().ClearCalls();
     m_parent.Destroy();
-    State().advised.Release();
-    State().site.Release();
-
-    // Registered: it is revoked and the new tree view takes its place.
-    TestWindow parent;
-    CProbeSylvanet ctrl;
-    ASSERT_EQ(S_OK, RegisterDragDrop(earlier.Handle(), &target));
-    ctrl.m_pTreeView = &wndEarlier;
-    ASSERT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, NSTCS2_DEFAULT)) << HrText(GetLastError());
-    EXPECT_EQ(hrRevoke, RevokeDragDrop(earlier.Handle())) << "the registration is gone";
-    ASSERT_NE(nullptr, ctrl.m_pTreeView);
-    EXPECT_EQ(State().hwndTreeView, ctrl.m_pTreeView->GetSafeHwnd());
-    parent.Destroy();
+    EXPECT_EQ(JoinLines({"TreeUnadvise(0x5EED)", "SetSite(null)"}), State().CallText());
 }
 
 TEST_F(CreateTest, LateCallsOnAKeptSinkReachNoControl)

@@ -232,6 +232,8 @@ TEST(ItemFilter, OnlyTheSingleAllFilesMaskTakesTheShortcut)
     EXPECT_EQ(static_cast<SHCONTF>(SHCONTF_NAVIGATION_ENUM), flags) << "the flags are left as they were";
 }
 
+// A decision that throws gets the filter's no-owner answers, as a throwing event hook does:
+// the item is shown.
 TEST(ItemFilter, ThrowingOverrideIsContainedAtTheFilter)
 {
     TempFolder dir;
@@ -244,13 +246,19 @@ TEST(ItemFilter, ThrowingOverrideIsContainedAtTheFilter)
                 AfxThrowMemoryException();
             throw std::runtime_error("override");
         }
+        HRESULT IncludeItem(IShellItem* psi) override
+        {
+            if (kind == 2)
+                throw 2;
+            return CSylvanet::IncludeItem(psi);
+        }
         HRESULT GetEnumFlagsForItem(IShellItem*, SHCONTF*) override { throw 3; }
     } ctrl;
     ctrl.SetFilenameMasks("*.cpp");
     auto* pFilter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
-    for (int kind : {0, 1}) {
+    for (int kind : {0, 1, 2}) {
         ctrl.kind = kind;
-        EXPECT_EQ(S_FALSE, pFilter->IncludeItem(file.p)) << kind;
+        EXPECT_EQ(S_OK, pFilter->IncludeItem(file.p)) << kind;
     }
     SHCONTF flags = 0;
     EXPECT_EQ(E_NOTIMPL, pFilter->GetEnumFlagsForItem(file.p, &flags));

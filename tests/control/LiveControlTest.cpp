@@ -118,3 +118,34 @@ TEST_F(LiveControlTest, ClosingTheWindowReleasesEverything)
     EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
     EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
 }
+
+// A second Create on the live control fails and leaves the first shell control working:
+// its tree still shows the root, and closing the window still releases everything.
+TEST_F(LiveControlTest, SecondCreateLeavesTheFirstControlWorking)
+{
+    TestWindow parent(400, 300, true);
+    CProbeSylvanet ctrl;
+    ASSERT_NO_FATAL_FAILURE(CreateWithDesktop(parent, ctrl));
+    INameSpaceTreeControl2* pFirst = ctrl.GetTreeControl();
+    HWND hwnd = ctrl.GetSafeHwnd();
+    const HWND hwndFirstChild = ::GetWindow(parent.Handle(), GW_CHILD);
+
+    RECT rc = {0, 0, 400, 300};
+    SetLastError(0);
+    EXPECT_FALSE(ctrl.Create(rc, parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_INITIALIZED), GetLastError());
+    EXPECT_EQ(pFirst, ctrl.GetTreeControl().p);
+    EXPECT_EQ(hwnd, ctrl.GetSafeHwnd());
+    EXPECT_EQ(nullptr, ::GetWindow(hwndFirstChild, GW_HWNDNEXT)) << "no second shell control window in the parent";
+    CComPtr<IShellItemArray> pRoots;
+    ASSERT_EQ(S_OK, ctrl.GetTreeControl()->GetRootItems(&pRoots));
+    DWORD nRoots = 0;
+    pRoots->GetCount(&nRoots);
+    EXPECT_EQ(1u, nRoots);
+    pRoots.Release();
+
+    parent.Destroy();
+    PumpMessages(50);
+    EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
+    EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
+}

@@ -1,8 +1,10 @@
-// IncludeFile with shared searches against the one-search-per-file algorithm it
-// replaces (OneSearchPerFile.h), on random real folders before and after random changes.
+// The shared mask searches (CMaskSearchCache) against one search per file
+// (COneSearchPerFile), on random real folders before and after random changes: each
+// search on its own, and the filter's decisions with and without shared searches.
 #include "ControlTestSupport.h"
+#include "FakeShellItem.h"
 #include "MaskSearchCache.h"
-#include "OneSearchPerFile.h"
+#include "SylvanetPaths.h"
 #include <atlconv.h>
 #include <algorithm>
 #include <random>
@@ -63,20 +65,20 @@ public:
                 break;
             case 1:
                 if (!victim.empty())
-                    DeleteFileW(SylvanetFileApiPath(victim).c_str());
+                    DeleteFileW(SylvanetLiteralPath(victim).c_str());
                 break;
             case 2:
                 if (!victim.empty())
-                    MoveFileW(SylvanetFileApiPath(victim).c_str(),
-                              SylvanetFileApiPath(victim.substr(0, victim.rfind(L'\\') + 1) + Name()).c_str());
+                    MoveFileW(SylvanetLiteralPath(victim).c_str(),
+                              SylvanetLiteralPath(victim.substr(0, victim.rfind(L'\\') + 1) + Name()).c_str());
                 break;
             case 3:
                 if (!victim.empty())
-                    MoveFileW(SylvanetFileApiPath(victim).c_str(), SylvanetFileApiPath(OtherCase(victim)).c_str());
+                    MoveFileW(SylvanetLiteralPath(victim).c_str(), SylvanetLiteralPath(OtherCase(victim)).c_str());
                 break;
             default:
                 if (!victim.empty())
-                    SetFileAttributesW(SylvanetFileApiPath(victim).c_str(), Attributes());
+                    SetFileAttributesW(SylvanetLiteralPath(victim).c_str(), Attributes());
                 break;
             }
         }
@@ -103,11 +105,11 @@ private:
     void Create()
     {
         const std::wstring path = m_folders[Pick(3)] + L"\\" + Name();
-        HANDLE h = CreateFileW(SylvanetFileApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        HANDLE h = CreateFileW(SylvanetLiteralPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
-        SetFileAttributesW(SylvanetFileApiPath(path).c_str(), Attributes());
+        SetFileAttributesW(SylvanetLiteralPath(path).c_str(), Attributes());
     }
 
     std::wstring OtherCase(std::wstring path)
@@ -122,7 +124,7 @@ private:
     {
         std::vector<std::wstring> paths;
         WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW(SylvanetFileApiPath(folder + L"\\*").c_str(), &data);
+        HANDLE h = FindFirstFileW(SylvanetLiteralPath(folder + L"\\*").c_str(), &data);
         if (h == INVALID_HANDLE_VALUE)
             return paths;
         do {
@@ -143,22 +145,44 @@ std::string Narrow(const std::wstring& s)
     return std::string(CW2A(s.c_str(), CP_UTF8));
 }
 
-// Every query answered by the control, and every mask's search answered by a
-// cache of its own, as the reference answers them; returns the mismatches.
-std::string Mismatches(CProbeSylvanet& ctrl, CMaskSearchCache& cache, RandomFolder& folder)
+// A control's filter asked about every query, sharing searches or not.
+class FilterUnderTest {
+public:
+    FilterUnderTest(const std::vector<CString>& masks, DWORD dwHide, bool bShare)
+    {
+        m_ctrl.m_FilenameMasks = masks;
+        m_ctrl.m_dwFileAttributesToHide = dwHide;
+        m_ctrl.SetShareMaskSearches(bShare);
+        m_pFilter = new CNameSpaceTreeControlFilter(&m_ctrl);
+    }
+    ~FilterUnderTest() { m_pFilter->Release(); }
+    FilterUnderTest(const FilterUnderTest&) = delete;
+    FilterUnderTest& operator=(const FilterUnderTest&) = delete;
+
+    HRESULT Decide(const std::wstring& path) { return m_pFilter->IncludeItem(MakeFakeFileItem(path).p); }
+
+private:
+    CProbeSylvanet m_ctrl;
+    CNameSpaceTreeControlFilter* m_pFilter;
+};
+
+// Every query decided by the sharing filter as by the plain one, and every mask's
+// search answered by a cache of its own as by one search; returns the mismatches.
+std::string Mismatches(const std::vector<CString>& masks, DWORD dwHide, FilterUnderTest& shared,
+                       FilterUnderTest& plain, CMaskSearchCache& cache, RandomFolder& folder)
 {
     std::string report;
-    const DWORD dwHide = ctrl.m_dwFileAttributesToHide;
+    COneSearchPerFile each;
     for (const std::wstring& path : folder.Queries()) {
-        const bool expected = reference::IncludeFile(ctrl.m_FilenameMasks, dwHide, path.c_str());
-        if (ctrl.IncludeFile(path.c_str()) != expected)
-            report += (expected ? "  missed " : "  wrongly found ") + Narrow(path) + "\n";
-        for (const CString& sMask : ctrl.m_FilenameMasks) {
+        const HRESULT expected = plain.Decide(path);
+        if (shared.Decide(path) != expected)
+            report += (expected == S_OK ? "  hid " : "  showed ") + Narrow(path) + "\n";
+        for (const CString& sMask : masks) {
             const std::wstring pattern = SylvanetSearchPattern(path, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
             if (pattern.empty())
                 continue;
-            const std::wstring search = SylvanetFileApiPath(pattern);
-            const bool found = reference::Finds(search, path.c_str(), dwHide);
+            const std::wstring search = SylvanetLiteralPath(pattern);
+            const bool found = each.Finds(search, path.c_str(), dwHide);
             if (cache.Finds(search, path.c_str(), dwHide) != found)
                 report += (found ? "  search missed " : "  search wrongly found ") + Narrow(path) + " under " +
                           sMask.GetString() + "\n";
@@ -170,33 +194,33 @@ std::string Mismatches(CProbeSylvanet& ctrl, CMaskSearchCache& cache, RandomFold
 } // namespace
 
 // Random folders, mask lists and hide rules; each checked at once after a change
-// (the folder's stamp may not tell the change apart), after a pause that lets the
-// shared searches be trusted, and after attribute changes alone, which leave the
-// folder's stamp as it was.
+// of names, whatever the folder's stamp says of it, and after attribute changes
+// alone, which leave the stamp as it was.
 TEST(MaskSearchCache, DecidesAsOneSearchPerFile)
 {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         RandomFolder folder(seed);
-        CProbeSylvanet ctrl;
-        CMaskSearchCache cache;
-        ctrl.m_FilenameMasks.clear();
+        std::vector<CString> masks;
         for (int n = folder.Pick(4); n >= 0; --n)
-            ctrl.m_FilenameMasks.push_back(kMasks[folder.Pick(static_cast<int>(std::size(kMasks)))]);
-        ctrl.m_dwFileAttributesToHide = kHideSets[folder.Pick(static_cast<int>(std::size(kHideSets)))];
-        const std::string masks(ctrl.GetFilenameMasks().GetString());
+            masks.push_back(kMasks[folder.Pick(static_cast<int>(std::size(kMasks)))]);
+        const DWORD dwHide = kHideSets[folder.Pick(static_cast<int>(std::size(kHideSets)))];
+        FilterUnderTest shared(masks, dwHide, true), plain(masks, dwHide, false);
+        CMaskSearchCache cache;
+        std::string text;
+        for (const CString& sMask : masks)
+            text += std::string(sMask.GetString()) + ";";
         for (int round = 0; round < 4; ++round) {
-            EXPECT_EQ("", Mismatches(ctrl, cache, folder)) << "seed " << seed << ", masks " << masks << ", round " << round;
+            EXPECT_EQ("", Mismatches(masks, dwHide, shared, plain, cache, folder)) << "seed " << seed << ", masks " << text << ", round " << round;
             folder.Change(true);
-            EXPECT_EQ("", Mismatches(ctrl, cache, folder)) << "seed " << seed << ", right after a change";
-            Sleep(150);
-            EXPECT_EQ("", Mismatches(ctrl, cache, folder)) << "seed " << seed << ", after a pause";
+            EXPECT_EQ("", Mismatches(masks, dwHide, shared, plain, cache, folder)) << "seed " << seed << ", right after a change";
             folder.Change(false);
-            EXPECT_EQ("", Mismatches(ctrl, cache, folder)) << "seed " << seed << ", after attribute changes";
+            EXPECT_EQ("", Mismatches(masks, dwHide, shared, plain, cache, folder)) << "seed " << seed << ", after attribute changes";
         }
     }
 }
 
-// A settled folder of many files costs one search per mask, however many files are decided.
+// A folder of many files costs its listing and its masks' searches, however many files
+// are decided; a new name reads them again.
 TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
 {
     TempFolder temp;
@@ -204,24 +228,70 @@ TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
     for (int i = 0; i < 300; ++i)
         files.push_back(temp.File(L"f" + std::to_wstring(i) + (i % 3 ? L".txt" : L".cpp"),
                                   i % 7 ? 0 : FILE_ATTRIBUTE_HIDDEN));
-    Sleep(150);
-    CProbeSylvanet ctrl;
-    ctrl.SetFilenameMasks("*.h;*.txt;*.cpp");
-    CMaskSearchCache& cache = CMaskSearchCache::ForThread();
-    const unsigned long before = cache.GetSearchCount();
-    int shown = 0;
+    const wchar_t* const masks[] = {L"*.h", L"*.txt", L"*.cpp"};
+    CMaskSearchCache cache;
+    auto shown = [&](const std::wstring& path) {
+        for (const wchar_t* mask : masks)
+            if (cache.Finds(SylvanetLiteralPath(SylvanetSearchPattern(path, mask)), path.c_str(), 0x1106))
+                return true;
+        return false;
+    };
+    int nShown = 0;
     for (const std::wstring& path : files)
-        shown += ctrl.IncludeFile(path.c_str()) ? 1 : 0;
-    EXPECT_EQ(300 - 43, shown);
-    EXPECT_EQ(3ul, cache.GetSearchCount() - before);
+        nShown += shown(path) ? 1 : 0;
+    EXPECT_EQ(300 - 43, nShown);
+    EXPECT_EQ(6ul, cache.GetSearchCount()) << "each mask's search with a listing right before it";
+    EXPECT_EQ(302u + 200u + 100u, cache.GetEntryCount()) << "the listing has \".\" and \"..\" too";
 
     // A hidden attribute set now is seen at once, with no search read again.
     SetFileAttributesW(files[1].c_str(), FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_FALSE(ctrl.IncludeFile(files[1].c_str()));
-    EXPECT_TRUE(ctrl.IncludeFile(files[2].c_str()));
-    EXPECT_EQ(3ul, cache.GetSearchCount() - before);
+    EXPECT_FALSE(shown(files[1]));
+    EXPECT_TRUE(shown(files[2]));
+    EXPECT_EQ(6ul, cache.GetSearchCount());
 
-    // A new name changes the folder's stamp: its search is read again and finds it.
-    const std::wstring added = temp.File(L"new.h");
-    EXPECT_TRUE(ctrl.IncludeFile(added.c_str()));
+    // A name the listing lacks has the folder read again, and is found.
+    EXPECT_TRUE(shown(temp.File(L"new.h")));
+    EXPECT_EQ(8ul, cache.GetSearchCount()) << "a new listing, and the search it needed";
+    cache.Clear();
+    EXPECT_EQ(0u, cache.GetEntryCount());
+}
+
+// A folder whose searches would hold more entries than the bound is searched at each call:
+// the answers stay those of one search per file, and nothing is held.
+TEST(MaskSearchCache, FolderBeyondTheBoundIsSearchedAtEachCall)
+{
+    TempFolder temp;
+    std::vector<std::wstring> files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(temp.File(L"f" + std::to_wstring(i) + (i % 2 ? L".txt" : L".cpp")));
+    CMaskSearchCache bounded(30), roomy(100);
+    COneSearchPerFile each;
+    for (const std::wstring& path : files) {
+        for (const wchar_t* mask : {L"*.txt", L"*.cpp", L"f1*"}) {
+            const std::wstring search = SylvanetLiteralPath(SylvanetSearchPattern(path, mask));
+            const bool expected = each.Finds(search, path.c_str(), 0x1106);
+            EXPECT_EQ(expected, bounded.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
+            EXPECT_EQ(expected, roomy.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
+        }
+    }
+    EXPECT_EQ(0u, bounded.GetEntryCount());
+    EXPECT_EQ(1ul, bounded.GetSearchCount()) << "the listing, given up at the bound";
+    EXPECT_EQ(42u + 20u + 20u + 11u, roomy.GetEntryCount());
+}
+
+// A file that is gone while a further mask's search is first read, and is back afterwards
+// (a build regenerating it), is found: every search is read right after a listing.
+TEST(MaskSearchCache, FileBackAfterALaterSearchWasReadIsFound)
+{
+    TempFolder temp;
+    const std::wstring a = temp.File(L"a.txt"), gen = temp.File(L"gen.h"), other = temp.File(L"other.h");
+    CMaskSearchCache cache;
+    auto finds = [&](const std::wstring& path, const wchar_t* mask) {
+        return cache.Finds(SylvanetLiteralPath(SylvanetSearchPattern(path, mask)), path.c_str(), 0x1106);
+    };
+    ASSERT_TRUE(finds(a, L"*.txt"));
+    ASSERT_TRUE(DeleteFileW(gen.c_str()));
+    ASSERT_TRUE(finds(other, L"*.h"));
+    temp.File(L"gen.h");
+    EXPECT_TRUE(finds(gen, L"*.h"));
 }

@@ -1,0 +1,28 @@
+// IMaskSearch: the one question the filename masks ask of the system's wildcard search,
+// and COneSearchPerFile, which answers it with a search of its own every time.
+// CMaskSearchCache (MaskSearchCache.h) answers it from searches shared by a folder's files.
+#pragma once
+#include <windows.h>
+#include <string>
+
+class IMaskSearch {
+public:
+    // True when the search for sPattern (as given to the wide file functions, with
+    // wildcards in its last component) finds an entry whose path, in its ordinary form,
+    // equals pszPath without regard to case and that carries none of dwAttributesToHide.
+    // May throw std::bad_alloc or CMemoryException.
+    virtual bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) = 0;
+
+protected:
+    IMaskSearch() = default;
+    ~IMaskSearch() = default;
+    IMaskSearch(const IMaskSearch&) = delete;
+    IMaskSearch& operator=(const IMaskSearch&) = delete;
+};
+
+// The plain search: one wildcard directory search for each question, made at the moment
+// of the question and read until the file is found.
+class COneSearchPerFile final : public IMaskSearch {
+public:
+    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) override;
+};
