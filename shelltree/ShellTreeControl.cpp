@@ -3,6 +3,7 @@
 #include "ShellTreeControl.h"
 #include <shlwapi.h>
 #include <uxtheme.h>
+#include <algorithm>
 #include <new>
 
 namespace shelltree {
@@ -59,8 +60,6 @@ IFACEMETHODIMP Control::Initialize(HWND hwndParent, RECT* prc, NSTCSTYLE nsctsFl
 {
     if (host.window())
         return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
-    if (!hwndParent || !IsWindow(hwndParent))
-        return E_INVALIDARG;
     return windows.create(hwndParent, prc ? *prc : RECT{}, nsctsFlags);
 }
 
@@ -78,7 +77,7 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
     punk->QueryInterface(IID_PPV_ARGS(offered.customDraw.put()));
     punk->QueryInterface(IID_PPV_ARGS(offered.dropHandler.put()));
     if (!offered)
-        return E_NOINTERFACE;
+        return E_FAIL;
     host.sink = offered;
     *pdwCookie = adviseCookie;
     if (host.treeView())
@@ -86,11 +85,11 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
     return S_OK;
 }
 
+// Windows answers S_OK for any cookie, and for one given after the window has gone.
 IFACEMETHODIMP Control::TreeUnadvise(DWORD dwCookie)
 {
-    if (dwCookie != adviseCookie || !host.sink)
-        return E_INVALIDARG;
-    host.sink = Sink();
+    if (dwCookie == adviseCookie)
+        host.sink = Sink();
     return S_OK;
 }
 
@@ -112,8 +111,8 @@ IFACEMETHODIMP Control::GetWindow(HWND* phwnd)
 {
     if (!phwnd)
         return E_POINTER;
-    *phwnd = host.window();
-    return *phwnd ? S_OK : E_FAIL;
+    *phwnd = host.window();  // null before Initialize, and still S_OK, as Windows answers
+    return S_OK;
 }
 
 IFACEMETHODIMP Control::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
@@ -169,7 +168,7 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
     if (!psiRoot)
         return E_INVALIDARG;
     if (!host.treeView())
-        return E_UNEXPECTED;
+        return E_FAIL;
     Model::Guard guard(host.model());
     IdList list = idListOf(psiRoot);
     if (!list)
@@ -179,7 +178,8 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
     if (FAILED(hr))
         return hr;
     const size_t count = host.model().roots().size();
-    const size_t index = (iIndex < 0 || static_cast<size_t>(iIndex) > count) ? count : static_cast<size_t>(iIndex);
+    // A negative index puts the root first, one past the end last.
+    const size_t index = iIndex < 0 ? 0 : std::min(static_cast<size_t>(iIndex), count);
     try {
         host.model().addRoot(index, item, grfEnumFlags, grfRootStyle, pif);
         return host.showRoot(index);
@@ -191,7 +191,7 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
 IFACEMETHODIMP Control::RemoveRoot(IShellItem* psiRoot)
 {
     if (!psiRoot)
-        return E_INVALIDARG;
+        return E_NOINTERFACE;
     IdList list = idListOf(psiRoot);
     if (!list)
         return E_INVALIDARG;
@@ -205,6 +205,8 @@ IFACEMETHODIMP Control::RemoveRoot(IShellItem* psiRoot)
 
 IFACEMETHODIMP Control::RemoveAllRoots()
 {
+    if (host.model().roots().empty())
+        return E_INVALIDARG;  // also before Initialize
     Model::Guard guard(host.model());
     while (!host.model().roots().empty())
         host.removeRoot(host.model().roots().size() - 1);
@@ -216,6 +218,8 @@ IFACEMETHODIMP Control::GetRootItems(IShellItemArray** ppsiaRootItems)
     if (!ppsiaRootItems)
         return E_POINTER;
     *ppsiaRootItems = nullptr;
+    if (host.model().roots().empty())
+        return E_INVALIDARG;
     try {
         std::vector<ComRef<IShellItem>> items;
         for (auto& root : host.model().roots())
@@ -274,16 +278,17 @@ IFACEMETHODIMP Control::GetItemCustomState(IShellItem* psi, int* piStateNumber)
     return S_OK;
 }
 
+// Any number is taken; the state image shows what fits its four bits, and that is what
+// GetItemCustomState gives back.
 IFACEMETHODIMP Control::SetItemCustomState(IShellItem* psi, int iStateNumber)
 {
-    if (iStateNumber < 0 || iStateNumber > 15)
-        return E_INVALIDARG;
     Model::Guard guard(host.model());
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
         return hr;
-    TreeView_SetItemState(host.treeView(), node->handle, INDEXTOSTATEIMAGEMASK(iStateNumber), TVIS_STATEIMAGEMASK);
+    host.setRowState(node, INDEXTOSTATEIMAGEMASK(static_cast<UINT>(iStateNumber)) & TVIS_STATEIMAGEMASK,
+                     TVIS_STATEIMAGEMASK);
     return S_OK;
 }
 
@@ -305,6 +310,8 @@ IFACEMETHODIMP Control::GetNextItem(IShellItem* psi, NSTCGNI nstcgi, IShellItem*
     *ppsiNext = nullptr;
     if (!host.treeView())
         return E_UNEXPECTED;
+    if (!psi && nstcgi != NSTCGNI_FIRSTVISIBLE && nstcgi != NSTCGNI_LASTVISIBLE)
+        return E_FAIL;
     Model::Guard guard(host.model());
     Node* next = nullptr;
     HRESULT hr = host.nextNode(psi, nstcgi, &next);
@@ -316,15 +323,15 @@ IFACEMETHODIMP Control::GetNextItem(IShellItem* psi, NSTCGNI nstcgi, IShellItem*
 
 IFACEMETHODIMP Control::HitTest(POINT* ppt, IShellItem** ppsiOut)
 {
-    if (!ppsiOut)
+    if (!ppsiOut || !ppt)
         return E_POINTER;
     *ppsiOut = nullptr;
-    if (!ppt)
-        return E_INVALIDARG;
     if (!host.treeView())
         return E_UNEXPECTED;
+    // Screen coordinates, as GetItemRect gives them.
     TVHITTESTINFO hit = {};
     hit.pt = *ppt;
+    ScreenToClient(host.treeView(), &hit.pt);
     Node* node = host.nodeOf(TreeView_HitTest(host.treeView(), &hit));
     if (!node)
         return S_FALSE;
@@ -341,7 +348,11 @@ IFACEMETHODIMP Control::GetItemRect(IShellItem* psi, RECT* prect)
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
         return hr;
-    return TreeView_GetItemRect(host.treeView(), node->handle, prect, TRUE) ? S_OK : S_FALSE;
+    // The item's whole row, in screen coordinates.
+    if (!TreeView_GetItemRect(host.treeView(), node->handle, prect, FALSE))
+        return S_FALSE;
+    MapWindowPoints(host.treeView(), nullptr, reinterpret_cast<POINT*>(prect), 2);
+    return S_OK;
 }
 
 IFACEMETHODIMP Control::CollapseAll()

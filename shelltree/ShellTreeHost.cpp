@@ -99,7 +99,7 @@ void Host::applyCheckBoxes(bool wasOn) noexcept
             Node* node = pending.back();
             pending.pop_back();
             if (node->handle)
-                TreeView_SetItemState(tree, node->handle, INDEXTOSTATEIMAGEMASK(kinds ? 1 : 0), TVIS_STATEIMAGEMASK);
+                setRowState(node, INDEXTOSTATEIMAGEMASK(kinds ? 1 : 0), TVIS_STATEIMAGEMASK);
             for (auto& child : node->children)
                 pending.push_back(child.get());
         }

@@ -59,11 +59,15 @@ public:
     // The node GetNextItem names, from `item` (not needed for the first and last visible).
     HRESULT nextNode(IShellItem* item, NSTCGNI which, Node** next);
     HRESULT collapseAll();
+    // Sets tree-view state bits of the node's row.
+    void setRowState(Node* node, UINT state, UINT stateMask) noexcept;
     Node* nodeOf(HTREEITEM handle) const noexcept;
     NSTCITEMSTATE stateOf(Node* node) const noexcept;
     HRESULT selectedItems(IShellItemArray** items) const;
     // Set while we expand or collapse a row ourselves: the tree view's notices of it are ours.
     bool expandingOurselves = false;
+    // Set while the program selects through the interface: Windows sends no state events then.
+    bool programSelecting = false;
     Node* editing = nullptr;  // the item whose label is being edited
 
 private:
@@ -71,7 +75,7 @@ private:
     void applyCheckBoxes(bool wasOn) noexcept;
     HRESULT insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
     HRESULT insertChildren(Node* node);
-    void fireDeleted(Node* node, bool before) noexcept;
+    void setDisabled(Node* node, bool disabled) noexcept;
 
     HWND host = nullptr;
     HWND tree = nullptr;

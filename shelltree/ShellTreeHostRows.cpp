@@ -27,17 +27,19 @@ HRESULT Host::showRoot(size_t index)
     }
     if (INameSpaceTreeControlEvents* sinkEvents = events())
         sinkEvents->OnItemAdded(node->item.get(), TRUE);
-    if (!root->removed && (root->style & NSTCRS_EXPANDED))
-        hr = expand(node);
+    if (Model::gone(node) || !(root->style & NSTCRS_EXPANDED))
+        return S_OK;
+    // An expanded root becomes the selected item, as on Windows.
+    hr = setState(node, NSTCIS_EXPANDED | NSTCIS_SELECTED, NSTCIS_EXPANDED | NSTCIS_SELECTED);
     return hr;
 }
 
+// Windows tells the sink of the root alone, once, after it has gone, and nothing before.
 void Host::removeRoot(size_t index) noexcept
 {
     std::unique_ptr<Root> root = nodes.takeRoot(index);
     editing = nullptr;
     Node* node = root->node.get();
-    fireDeleted(node, true);
     if (tree) {
         if (node->handle) {
             TreeView_DeleteItem(tree, node->handle);
@@ -46,23 +48,10 @@ void Host::removeRoot(size_t index) noexcept
                 TreeView_DeleteItem(tree, child->handle);
         }
     }
-    fireDeleted(node, false);
+    const ComRef<Item> item = node->item;
     nodes.retire(std::move(root));
-}
-
-void Host::fireDeleted(Node* node, bool before) noexcept
-{
-    if (!events())
-        return;
-    for (auto& child : node->children)
-        fireDeleted(child.get(), before);
-    if (!node->handle || !events())
-        return;
-    const BOOL isRoot = node->parent == nullptr;
-    if (before)
-        events()->OnBeforeItemDelete(node->item.get());
-    else
-        events()->OnItemDeleted(node->item.get(), isRoot);
+    if (INameSpaceTreeControlEvents* sinkEvents = events())
+        sinkEvents->OnItemDeleted(item.get(), TRUE);
 }
 
 HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
@@ -140,13 +129,11 @@ HRESULT Host::expand(Node* node)
         return fill(node);
     if (TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED)
         return S_OK;
-    if (events()) {
-        HRESULT hr = events()->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED);
-        if (SUCCEEDED(hr) && events())
-            hr = events()->OnBeforeExpand(node->item.get());
-        if (FAILED(hr))
-            return hr;
-    }
+    // The program's own change: no state events; the answer to OnBeforeExpand is information.
+    if (events())
+        events()->OnBeforeExpand(node->item.get());
+    if (Model::gone(node))
+        return S_OK;
     HRESULT hr = fill(node);
     if (FAILED(hr) || Model::gone(node))
         return hr;
@@ -155,8 +142,6 @@ HRESULT Host::expand(Node* node)
     expandingOurselves = false;
     if (events() && !Model::gone(node))
         events()->OnAfterExpand(node->item.get());
-    if (events() && !Model::gone(node))
-        events()->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, stateOf(node) & NSTCIS_EXPANDED);
     return S_OK;
 }
 
@@ -164,16 +149,9 @@ HRESULT Host::collapse(Node* node)
 {
     if (!node->handle || !(TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED))
         return S_OK;
-    if (events()) {
-        HRESULT hr = events()->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, NSTCIS_NONE);
-        if (FAILED(hr))
-            return hr;
-    }
     expandingOurselves = true;
     TreeView_Expand(tree, node->handle, TVE_COLLAPSE);
     expandingOurselves = false;
-    if (events() && !Model::gone(node))
-        events()->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, stateOf(node) & NSTCIS_EXPANDED);
     return S_OK;
 }
 
@@ -216,23 +194,44 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE on)
     }
     if (Model::gone(node))
         return S_OK;
-    if (mask & (NSTCIS_SELECTED | NSTCIS_SELECTEDNOEXPAND)) {
-        if (on & (NSTCIS_SELECTED | NSTCIS_SELECTEDNOEXPAND))
-            TreeView_SelectItem(tree, node->handle);
-        else if (TreeView_GetSelection(tree) == node->handle)
-            TreeView_SelectItem(tree, nullptr);
+    // Only turning selection on selects; clearing it changes nothing, as on Windows.
+    if (on & (NSTCIS_SELECTED | NSTCIS_SELECTEDNOEXPAND)) {
+        programSelecting = true;
+        TreeView_SelectItem(tree, node->handle);
+        programSelecting = false;
+        if (Model::gone(node))
+            return S_OK;
+        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(node->handle));
     }
-    if (Model::gone(node))
-        return S_OK;
     if (mask & NSTCIS_BOLD)
-        TreeView_SetItemState(tree, node->handle, (on & NSTCIS_BOLD) ? TVIS_BOLD : 0, TVIS_BOLD);
-    if (mask & NSTCIS_DISABLED) {
-        node->disabled = (on & NSTCIS_DISABLED) != 0;
-        RECT rect;
-        if (TreeView_GetItemRect(tree, node->handle, &rect, FALSE))
-            InvalidateRect(tree, &rect, TRUE);
-    }
+        setRowState(node, (on & NSTCIS_BOLD) ? TVIS_BOLD : 0, TVIS_BOLD);
+    if (mask & NSTCIS_DISABLED)
+        setDisabled(node, (on & NSTCIS_DISABLED) != 0);
     return S_OK;
+}
+
+void Host::setRowState(Node* node, UINT state, UINT stateMask) noexcept
+{
+    TVITEMW item = {};
+    item.mask = TVIF_HANDLE | TVIF_STATE;
+    item.hItem = node->handle;
+    item.state = state;
+    item.stateMask = stateMask;
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+// The tree view's own disabled state; we draw the row grey too, where the tree view does not.
+void Host::setDisabled(Node* node, bool disabled) noexcept
+{
+    node->disabled = disabled;
+    TVITEMEXW item = {};
+    item.mask = TVIF_HANDLE | TVIF_STATEEX;
+    item.hItem = node->handle;
+    item.uStateEx = disabled ? TVIS_EX_DISABLED : 0;
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    RECT rect;
+    if (TreeView_GetItemRect(tree, node->handle, &rect, FALSE))
+        InvalidateRect(tree, &rect, TRUE);
 }
 
 HRESULT Host::nextNode(IShellItem* item, NSTCGNI which, Node** next)
@@ -253,12 +252,7 @@ HRESULT Host::nextNode(IShellItem* item, NSTCGNI which, Node** next)
         case NSTCGNI_PREV: how = TVGN_PREVIOUS; break;
         case NSTCGNI_PREVVISIBLE: how = TVGN_PREVIOUSVISIBLE; break;
         case NSTCGNI_PARENT: how = TVGN_PARENT; break;
-        case NSTCGNI_CHILD:
-            how = TVGN_CHILD;
-            hr = fill(node);
-            if (FAILED(hr))
-                return hr;
-            break;
+        case NSTCGNI_CHILD: how = TVGN_CHILD; break;  // a folder never expanded has none yet
         default: return E_INVALIDARG;
         }
         handle = TreeView_GetNextItem(tree, node->handle, how);

@@ -56,17 +56,17 @@ LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
     Node* node = nodeOfItem(view->itemNew);
     if (!node || host.expandingOurselves)
         return FALSE;
+    // The sink's answers are information: Windows expands whatever they are.
     const bool expanding = (view->action & TVE_EXPAND) != 0;
     INameSpaceTreeControlEvents* events = host.events();
-    if (events && FAILED(events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED,
-                                                     expanding ? NSTCIS_EXPANDED : NSTCIS_NONE)))
-        return TRUE;
-    if (!expanding)
+    if (events)
+        events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, expanding ? NSTCIS_EXPANDED : NSTCIS_NONE);
+    if (!expanding || Model::gone(node))
         return FALSE;
-    events = host.events();
-    if (events && FAILED(events->OnBeforeExpand(node->item.get())))
-        return TRUE;
-    host.fill(node);
+    if ((events = host.events()) != nullptr)
+        events->OnBeforeExpand(node->item.get());
+    if (!Model::gone(node))
+        host.fill(node);
     return FALSE;
 }
 
@@ -85,10 +85,11 @@ LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
 
 LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
 {
+    // The sink's answer is information: Windows selects whatever it is.
     Node* node = nodeOfItem(view->itemNew);
     INameSpaceTreeControlEvents* events = host.events();
-    if (node && events && FAILED(events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED)))
-        return TRUE;
+    if (node && events && !host.programSelecting)
+        events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
     return FALSE;
 }
 
@@ -100,9 +101,9 @@ LRESULT onSelectionChanged(Host& host, NMTREEVIEWW* view)
     ComRef<INameSpaceTreeControlEvents> keep(events);
     Node* old = nodeOfItem(view->itemOld);
     Node* node = nodeOfItem(view->itemNew);
-    if (old && old->handle)
+    if (old && old->handle && !host.programSelecting)
         events->OnItemStateChanged(old->item.get(), NSTCIS_SELECTED, NSTCIS_NONE);
-    if (node)
+    if (node && !host.programSelecting)
         events->OnItemStateChanged(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
     ComRef<IShellItemArray> selection;
     if (SUCCEEDED(host.selectedItems(selection.put())) && host.events())

@@ -23,7 +23,6 @@ const StyleLink windowStyles[] = {
     {NSTCS_DISABLEDRAGDROP, TVS_DISABLEDRAGDROP, false},
     {NSTCS_BORDER, WS_BORDER, false},
     {NSTCS_NOEDITLABELS, TVS_EDITLABELS, true},
-    {NSTCS_TABSTOP, WS_TABSTOP, false},
 };
 const StyleLink extendedStyles[] = {
     {NSTCS_RICHTOOLTIP, TVS_EX_RICHTOOLTIP, false},
@@ -68,8 +67,9 @@ void drawCheckBox(HDC dc, RECT box, int kind) noexcept
 TreeViewStyles treeViewStyles(NSTCSTYLE style, bool mouseInside) noexcept
 {
     TreeViewStyles bits;
-    bits.managed = TVS_CHECKBOXES;
-    bits.wanted = (style & anyCheckBoxes) ? TVS_CHECKBOXES : 0;
+    // Windows' control has hot tracking on its tree view whatever the style.
+    bits.managed = TVS_CHECKBOXES | TVS_TRACKSELECT;
+    bits.wanted = ((style & anyCheckBoxes) ? TVS_CHECKBOXES : 0) | TVS_TRACKSELECT;
     styleBits(windowStyles, style, bits.managed, bits.wanted);
     styleBits(extendedStyles, style, bits.exManaged, bits.exWanted);
     // Where the tree view has no extended styles (Wine's), we give two of them their effect:

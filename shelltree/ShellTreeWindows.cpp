@@ -6,12 +6,18 @@
 
 namespace shelltree {
 
-// The tree-view class's own procedure, the same for every tree view; set by create.
-WNDPROC Windows::treeViewProc = DefWindowProcW;
-
 namespace {
 
-const wchar_t hostClassName[] = L"SylvanetShellTreeHost";
+// The class of the host window, named as Windows' own control names its window.
+const wchar_t hostClassName[] = L"NamespaceTreeControl";
+// Our data on both windows lives in window properties, where no client looks: a subclasser
+// that keeps its old procedure in GWLP_USERDATA, as many do, never meets it.
+const wchar_t ownerProperty[] = L"SylvanetShellTreeWindows";
+// The procedure the tree view had before ours, kept until the tree view goes: a client may
+// subclass it after us, so our procedure can stay in its chain after we let go.
+const wchar_t nextProcProperty[] = L"SylvanetShellTreeNextProc";
+// The tree view's window styles that no control style decides; as Windows' control has them.
+constexpr DWORD treeWindowStyles = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
 
 HINSTANCE moduleInstance() noexcept
 {
@@ -21,13 +27,13 @@ HINSTANCE moduleInstance() noexcept
     return module;
 }
 
-bool registerHostClass(HINSTANCE instance) noexcept
+bool registerHostClass(HINSTANCE instance, WNDPROC procedure) noexcept
 {
     WNDCLASSEXW existing = {sizeof(existing)};
     if (GetClassInfoExW(instance, hostClassName, &existing))
         return true;
     WNDCLASSEXW wc = {sizeof(wc)};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = hostClassName;
@@ -51,18 +57,20 @@ Windows::~Windows()
 
 HRESULT Windows::create(HWND parent, const RECT& rect, NSTCSTYLE style) noexcept
 {
+    if (!parent)
+        return HRESULT_FROM_WIN32(ERROR_TLW_WITH_WSCHILD);
+    if (!IsWindow(parent))
+        return HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);
     const HINSTANCE instance = moduleInstance();
-    if (!registerHostClass(instance))
+    if (!registerHostClass(instance, hostProc))
         return HRESULT_FROM_WIN32(GetLastError());
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     HWND window = CreateWindowExW(0, hostClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                  parent, nullptr, instance, nullptr);
+                                  rect.left, rect.top, width, height, parent, nullptr, instance, this);
     if (!window)
         return HRESULT_FROM_WIN32(GetLastError());
-    attach(window, this);
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostProc));
-    HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 0, rect.right - rect.left,
-                                rect.bottom - rect.top, window, reinterpret_cast<HMENU>(1), instance, nullptr);
+    HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", treeWindowStyles, 0, 0, width, height, window,
+                                reinterpret_cast<HMENU>(1), instance, nullptr);
     if (!tree) {
         const DWORD error = GetLastError();
         DestroyWindow(window);
@@ -70,27 +78,40 @@ HRESULT Windows::create(HWND parent, const RECT& rect, NSTCSTYLE style) noexcept
     }
     // A plain window-procedure swap: comctl32's subclassing costs a server call per message
     // under Wine, which multiplied by thousands of insertions dominated a large folder.
+    const LONG_PTR next = SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Windows::treeProc));
+    SetPropW(tree, nextProcProperty, reinterpret_cast<HANDLE>(next));
     attach(tree, this);
-    treeViewProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Windows::treeProc)));
     SendMessageW(tree, CCM_SETVERSION, 6, 0);
     host.attach(window, tree, style);
+    // As Windows' control does, it holds itself while its window exists.
+    owner->AddRef();
+    holdsItself = true;
     return S_OK;
 }
 
-// Where a window keeps the Windows it belongs to.
 Windows* Windows::of(HWND hwnd) noexcept
 {
-    return reinterpret_cast<Windows*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return static_cast<Windows*>(GetPropW(hwnd, ownerProperty));
 }
 
 void Windows::attach(HWND hwnd, Windows* windows) noexcept
 {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(windows));
+    if (windows)
+        SetPropW(hwnd, ownerProperty, windows);
+    else
+        RemovePropW(hwnd, ownerProperty);
+}
+
+WNDPROC Windows::nextTreeProc(HWND hwnd) noexcept
+{
+    WNDPROC next = reinterpret_cast<WNDPROC>(GetPropW(hwnd, nextProcProperty));
+    return next ? next : DefWindowProcW;
 }
 
 LRESULT CALLBACK Windows::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_NCCREATE)
+        attach(hwnd, static_cast<Windows*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     Windows* self = of(hwnd);
     if (!self)
         return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -140,6 +161,10 @@ LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         // The wrapper that subclasses us may keep WM_DESTROY; this one always comes.
         attach(hwnd, nullptr);
         host.release();
+        if (holdsItself) {
+            holdsItself = false;
+            owner->Release();  // the caller's keepAlive still holds the control
+        }
         break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -173,16 +198,19 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     Windows* self = of(hwnd);
     if (self && msg == WM_DESTROY)
         self->host.dropStateImages();
-    if (!self || msg == WM_NCDESTROY) {
+    const WNDPROC next = nextTreeProc(hwnd);
+    if (msg == WM_NCDESTROY) {
         if (self)
             self->detachTree();
-        return CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
+        RemovePropW(hwnd, nextProcProperty);
     }
+    if (!self || msg == WM_NCDESTROY)
+        return CallWindowProcW(next, hwnd, msg, wParam, lParam);
     ComRef<IUnknown> keepAlive(self->owner);
     Model::Guard guard(self->host.model());
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         Icons::Painting painting(self->host.icons());
-        return CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
+        return CallWindowProcW(next, hwnd, msg, wParam, lParam);
     }
     bool handled = false;
     LRESULT result = 0;
@@ -191,7 +219,7 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     } catch (...) {
         handled = false;
     }
-    return handled ? result : CallWindowProcW(treeViewProc, hwnd, msg, wParam, lParam);
+    return handled ? result : CallWindowProcW(next, hwnd, msg, wParam, lParam);
 }
 
 void Windows::detachTree() noexcept
@@ -201,7 +229,7 @@ void Windows::detachTree() noexcept
         return;
     attach(tree, nullptr);
     if (GetWindowLongPtrW(tree, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Windows::treeProc))
-        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(treeViewProc));
+        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nextTreeProc(tree)));
 }
 
 LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
@@ -214,8 +242,9 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-        // A failure answer from the sink keeps the key from the tree view.
-        if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam)))
+        // S_OK: the sink handled the key and the tree view leaves it alone; any other answer,
+        // failures included, lets the tree view have it.
+        if (events && events->OnKeyboardInput(msg, wParam, lParam) == S_OK)
             handled = true;
         return 0;
     case WM_MOUSEMOVE:

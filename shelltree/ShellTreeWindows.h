@@ -24,7 +24,7 @@ private:
     static LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static Windows* of(HWND hwnd) noexcept;
     static void attach(HWND hwnd, Windows* windows) noexcept;
-    static WNDPROC treeViewProc;
+    static WNDPROC nextTreeProc(HWND hwnd) noexcept;
     void detachTree() noexcept;
     LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
@@ -33,6 +33,7 @@ private:
     IUnknown* owner;
     Host& host;
     Draw draw;
+    bool holdsItself = false;  // the reference the control holds on itself while its window exists
 };
 
 } // namespace shelltree

@@ -11,7 +11,6 @@ using shelltree::Item;
 using shelltree::Model;
 using shelltree::Node;
 
-constexpr SHCONTF allItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
 
 ComRef<Item> itemOf(const ComRef<IShellItem>& shellItem)
 {
