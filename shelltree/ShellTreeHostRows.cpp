@@ -64,7 +64,8 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     insert.item.pszText = LPSTR_TEXTCALLBACKW;
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
-    insert.item.cChildren = node->folder ? 1 : 0;
+    // Whether a folder shows an expando is decided when its row is first drawn.
+    insert.item.cChildren = node->folder ? I_CHILDRENCALLBACK : 0;
     insert.item.lParam = reinterpret_cast<LPARAM>(node);
     if (styles & anyCheckBoxes) {
         insert.item.mask |= TVIF_STATE;

@@ -6,6 +6,28 @@
 #include <new>
 
 namespace shelltree {
+namespace {
+
+// Whether a file-system folder holds any entry (only folders count when `foldersOnly`); true
+// when it cannot be read, so that opening it says so.
+bool directoryHasEntries(const wchar_t* path, bool foldersOnly) noexcept
+{
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = std::wstring(path) + L"\\*";
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                   foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_NO_MORE_FILES;
+    bool found = false;
+    do {
+        const bool dots = lstrcmpW(data.cFileName, L".") == 0 || lstrcmpW(data.cFileName, L"..") == 0;
+        found = !dots && (!foldersOnly || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY));
+    } while (!found && FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
+} // namespace
 
 Node::~Node()
 {
@@ -208,6 +230,31 @@ const std::wstring& Model::displayName(Node* node)
         StrRetToBufW(&name, item->childId(), text, ARRAYSIZE(text));
     node->name = text;
     return node->name;
+}
+
+bool Model::mayHaveChildren(Node* node) noexcept
+{
+    if (!node->folder)
+        return false;
+    if (node->enumerated)
+        return !node->children.empty();
+    if (node->childrenKnown)
+        return node->childrenLikely;
+    node->childrenKnown = true;
+    Item* item = node->item.get();
+    const SFGAOF attributes = item->attributesOf(SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER);
+    STRRET name = {};
+    wchar_t path[MAX_PATH] = L"";
+    const bool fileSystem = (attributes & SFGAO_FILESYSTEM) && !ILIsEmpty(item->childId()) &&
+                            SUCCEEDED(item->parentFolder()->GetDisplayNameOf(item->childId(), SHGDN_FORPARSING, &name)) &&
+                            SUCCEEDED(StrRetToBufW(&name, item->childId(), path, ARRAYSIZE(path)));
+    // A file-system folder is read directly, which costs little; any other folder says whether it
+    // has subfolders.
+    if (fileSystem)
+        node->childrenLikely = directoryHasEntries(path, !(node->root->flags & SHCONTF_NONFOLDERS));
+    else
+        node->childrenLikely = (attributes & SFGAO_HASSUBFOLDER) != 0;
+    return node->childrenLikely;
 }
 
 } // namespace shelltree

@@ -42,6 +42,8 @@ struct Node {
     bool folder = false;
     bool enumerated = false;
     bool disabled = false;
+    bool childrenKnown = false;  // whether it may have children was decided, in mayHaveChildren
+    bool childrenLikely = true;
     UINT iconTicket = 0;  // its icons are being looked up
     std::vector<std::unique_ptr<Node>> children;
 };
@@ -95,6 +97,9 @@ public:
     // A hidden root is found too, though it has no row.
     HRESULT find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) const;
     static const std::wstring& displayName(Node* node);
+    // Whether the node shows an expando before it is opened: a folder known to have no
+    // children shows none. Decided once, when the row is first drawn.
+    static bool mayHaveChildren(Node* node) noexcept;
 
 private:
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);

@@ -44,6 +44,8 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
         return 0;
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
         lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
+    if (info->item.mask & TVIF_CHILDREN)
+        info->item.cChildren = Model::mayHaveChildren(node) ? 1 : 0;
     if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
         return 0;
     if (host.icons().rowIcons(node, host.events(), info->item.iImage, info->item.iSelectedImage))

@@ -3,6 +3,7 @@
 // Expected values are raw numbers, as Windows gives them or its documentation states them.
 #include "ShellTreeFixtures.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -315,6 +316,57 @@ TEST_F(ShellTreeControl, AnExpandedRootBecomesTheSelection)
     ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
     ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put()));
     EXPECT_EQ(nameOf(files.item().get()), nameOf(selected.get()));
+}
+
+} // namespace
+
+namespace {
+
+// Pixels other than the background in the expando's place of a row: left of its icon.
+int expandoPixels(HWND tree, HTREEITEM row)
+{
+    RECT text = {};
+    *reinterpret_cast<HTREEITEM*>(&text) = row;
+    if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)))
+        return -1;
+    const int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
+    HDC dc = GetDC(tree);
+    const COLORREF background = GetPixel(dc, 0, 0);
+    int count = 0;
+    for (int y = text.top; y < text.bottom; ++y)
+        for (int x = std::max(0, static_cast<int>(text.left) - 16 - indent); x < text.left - 18; ++x)
+            count += GetPixel(dc, x, y) != background;
+    ReleaseDC(tree, dc);
+    return count;
+}
+
+TEST_F(ShellTreeControl, AFolderKnownToBeEmptyShowsNoExpando)
+{
+    files.add(L"empty\\");
+    files.add(L"full\\file");
+    files.add(L"onlyFiles\\file");
+    ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_HASLINES, 0));
+    struct Case {
+        SHCONTF flags;
+        const wchar_t* folder;
+        bool expando;
+    };
+    const Case cases[] = {
+        {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, L"empty", false},
+        {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, L"full", true},
+        {SHCONTF_FOLDERS, L"onlyFiles", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), c.flags, NSTCRS_EXPANDED, nullptr));
+        RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        pump();
+        HTREEITEM row = findTreeItem(tree, TreeView_GetRoot(tree), c.folder);
+        ASSERT_NE(nullptr, row) << narrow(c.folder);
+        const int pixels = expandoPixels(tree, row);
+        EXPECT_EQ(c.expando, pixels > 0) << narrow(c.folder) << " flags 0x" << std::hex << c.flags << ": " << std::dec
+                                         << pixels << " pixels";
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
 }
 
 } // namespace
