@@ -159,15 +159,20 @@ LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_NCDESTROY:
         // The wrapper that subclasses us may keep WM_DESTROY; this one always comes.
-        attach(hwnd, nullptr);
-        host.release();
-        if (holdsItself) {
-            holdsItself = false;
-            owner->Release();  // the caller's keepAlive still holds the control
-        }
+        onDestroyed(hwnd);
         break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void Windows::onDestroyed(HWND hwnd) noexcept
+{
+    attach(hwnd, nullptr);
+    host.release();
+    if (holdsItself) {
+        holdsItself = false;
+        owner->Release();  // the window procedure's own reference still holds the control
+    }
 }
 
 // The menu of the row under the mouse, or of the selection when it comes from the keyboard.

@@ -29,6 +29,7 @@ private:
     LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     void onContextMenu(LPARAM lParam);
+    void onDestroyed(HWND hwnd) noexcept;
 
     IUnknown* owner;
     Host& host;

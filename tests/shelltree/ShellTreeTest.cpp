@@ -533,6 +533,22 @@ TEST_F(ShellTreeControl, UserActionsSendTheStateEvents)
         SendMessageW(tree, WM_KEYDOWN, c.key, 0);
         EXPECT_EQ(c.expected, eventsOf(sink)) << c.action;
     }
+
+    // A click on the folder's expando, left of its icon.
+    HTREEITEM folder = findTreeItem(tree, TreeView_GetRoot(tree), L"folder");
+    RECT text = {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, folder, &text, TRUE));
+    const LPARAM expando = MAKELPARAM(text.left - 16 - TreeView_GetIndent(tree) / 2, (text.top + text.bottom) / 2);
+    sink.log.clear();
+    SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, expando);
+    SendMessageW(tree, WM_LBUTTONUP, 0, expando);
+    std::vector<std::string> expanding;
+    for (const auto& call : eventsOf(sink))
+        if (call.find("Expand") != std::string::npos || call.rfind("OnItemState", 0) == 0)
+            expanding.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"OnItemStateChanging folder 2 2", "OnBeforeExpand folder", "OnAfterExpand folder",
+                                        "OnItemStateChanged folder 2 2"}),
+              expanding) << "the mouse expands as the keys do";
     control->TreeUnadvise(cookie);
 }
 
