@@ -120,11 +120,12 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
         if (!absolute)
             return E_OUTOFMEMORY;
         PCUITEMID_CHILD last = ILFindLastID(absolute.get());
-        SFGAOF attributes = SFGAO_FOLDER | SFGAO_STREAM;
+        constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
+        SFGAOF attributes = asked;
         if (FAILED(folder->GetAttributesOf(1, &last, &attributes)))
             attributes = 0;
         ComRef<Item> item;
-        hr = Item::create(folder.get(), std::move(absolute), attributes, SFGAO_FOLDER | SFGAO_STREAM, item.put());
+        hr = Item::create(folder.get(), std::move(absolute), attributes, asked, item.put());
         if (FAILED(hr))
             return hr;
         if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
@@ -242,10 +243,9 @@ bool Model::mayHaveChildren(Node* node) noexcept
         return node->childrenLikely;
     node->childrenKnown = true;
     Item* item = node->item.get();
-    const SFGAOF attributes = item->attributesOf(SFGAO_FILESYSTEM | SFGAO_HASSUBFOLDER);
     STRRET name = {};
     wchar_t path[MAX_PATH] = L"";
-    const bool fileSystem = (attributes & SFGAO_FILESYSTEM) && !ILIsEmpty(item->childId()) &&
+    const bool fileSystem = (item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) && !ILIsEmpty(item->childId()) &&
                             SUCCEEDED(item->parentFolder()->GetDisplayNameOf(item->childId(), SHGDN_FORPARSING, &name)) &&
                             SUCCEEDED(StrRetToBufW(&name, item->childId(), path, ARRAYSIZE(path)));
     // A file-system folder is read directly, which costs little; any other folder says whether it
@@ -253,7 +253,7 @@ bool Model::mayHaveChildren(Node* node) noexcept
     if (fileSystem)
         node->childrenLikely = directoryHasEntries(path, !(node->root->flags & SHCONTF_NONFOLDERS));
     else
-        node->childrenLikely = (attributes & SFGAO_HASSUBFOLDER) != 0;
+        node->childrenLikely = (item->attributesOf(SFGAO_HASSUBFOLDER) & SFGAO_HASSUBFOLDER) != 0;
     return node->childrenLikely;
 }
 

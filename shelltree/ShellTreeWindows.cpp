@@ -3,6 +3,8 @@
 #include "ShellTreeContextMenu.h"
 #include "ShellTreeNotifications.h"
 #include <windowsx.h>
+#include <new>
+#include <unordered_map>
 
 namespace shelltree {
 
@@ -10,12 +12,63 @@ namespace {
 
 // The class of the host window, named as Windows' own control names its window.
 const wchar_t hostClassName[] = L"NamespaceTreeControl";
-// Our data on both windows lives in window properties, where no client looks: a subclasser
-// that keeps its old procedure in GWLP_USERDATA, as many do, never meets it.
-const wchar_t ownerProperty[] = L"SylvanetShellTreeWindows";
-// The procedure the tree view had before ours, kept until the tree view goes: a client may
-// subclass it after us, so our procedure can stay in its chain after we let go.
-const wchar_t nextProcProperty[] = L"SylvanetShellTreeNextProc";
+// Our data on both windows lives in a map of ours, where no client looks: a subclasser that
+// keeps its old procedure in GWLP_USERDATA, as many do, never meets it. (A window property
+// would do as well, but under Wine reading one costs a server call, on every message.)
+struct WindowEntry {
+    Windows* owner = nullptr;
+    // The tree view's procedure before ours, kept until the tree view goes: a client may
+    // subclass it after us, so our procedure can stay in its chain after we let go.
+    WNDPROC next = nullptr;
+};
+SRWLOCK entriesLock = SRWLOCK_INIT;
+
+// Never destroyed: a window procedure may still run while the process ends. Null only when
+// there was no memory for it; then no window is ever ours.
+std::unordered_map<HWND, WindowEntry>* entries() noexcept
+{
+    static auto* map = new (std::nothrow) std::unordered_map<HWND, WindowEntry>();
+    return map;
+}
+
+WindowEntry entryOf(HWND hwnd) noexcept
+{
+    auto* map = entries();
+    if (!map)
+        return {};
+    AcquireSRWLockShared(&entriesLock);
+    const auto found = map->find(hwnd);
+    const WindowEntry entry = found == map->end() ? WindowEntry() : found->second;
+    ReleaseSRWLockShared(&entriesLock);
+    return entry;
+}
+
+bool setEntry(HWND hwnd, const WindowEntry& entry) noexcept
+{
+    auto* map = entries();
+    if (!map)
+        return false;
+    bool stored = true;
+    AcquireSRWLockExclusive(&entriesLock);
+    try {
+        (*map)[hwnd] = entry;
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    ReleaseSRWLockExclusive(&entriesLock);
+    return stored;
+}
+
+void eraseEntry(HWND hwnd) noexcept
+{
+    auto* map = entries();
+    if (!map)
+        return;
+    AcquireSRWLockExclusive(&entriesLock);
+    map->erase(hwnd);
+    ReleaseSRWLockExclusive(&entriesLock);
+}
+
 // The tree view's window styles that no control style decides; as Windows' control has them.
 constexpr DWORD treeWindowStyles = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
 
@@ -69,6 +122,10 @@ HRESULT Windows::create(HWND parent, const RECT& rect, NSTCSTYLE style) noexcept
                                   rect.left, rect.top, width, height, parent, nullptr, instance, this);
     if (!window)
         return HRESULT_FROM_WIN32(GetLastError());
+    if (of(window) != this) {
+        DestroyWindow(window);
+        return E_OUTOFMEMORY;  // no room in the map of our windows
+    }
     HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", treeWindowStyles, 0, 0, width, height, window,
                                 reinterpret_cast<HMENU>(1), instance, nullptr);
     if (!tree) {
@@ -78,9 +135,12 @@ HRESULT Windows::create(HWND parent, const RECT& rect, NSTCSTYLE style) noexcept
     }
     // A plain window-procedure swap: comctl32's subclassing costs a server call per message
     // under Wine, which multiplied by thousands of insertions dominated a large folder.
-    const LONG_PTR next = SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Windows::treeProc));
-    SetPropW(tree, nextProcProperty, reinterpret_cast<HANDLE>(next));
-    attach(tree, this);
+    const auto next = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(tree, GWLP_WNDPROC));
+    if (!setEntry(tree, {this, next})) {
+        DestroyWindow(window);
+        return E_OUTOFMEMORY;
+    }
+    SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Windows::treeProc));
     SendMessageW(tree, CCM_SETVERSION, 6, 0);
     host.attach(window, tree, style);
     // As Windows' control does, it holds itself while its window exists.
@@ -91,21 +151,17 @@ HRESULT Windows::create(HWND parent, const RECT& rect, NSTCSTYLE style) noexcept
 
 Windows* Windows::of(HWND hwnd) noexcept
 {
-    return static_cast<Windows*>(GetPropW(hwnd, ownerProperty));
+    return entryOf(hwnd).owner;
 }
 
 void Windows::attach(HWND hwnd, Windows* windows) noexcept
 {
-    if (windows)
-        SetPropW(hwnd, ownerProperty, windows);
+    WindowEntry entry = entryOf(hwnd);
+    entry.owner = windows;
+    if (windows || entry.next)
+        setEntry(hwnd, entry);
     else
-        RemovePropW(hwnd, ownerProperty);
-}
-
-WNDPROC Windows::nextTreeProc(HWND hwnd) noexcept
-{
-    WNDPROC next = reinterpret_cast<WNDPROC>(GetPropW(hwnd, nextProcProperty));
-    return next ? next : DefWindowProcW;
+        eraseEntry(hwnd);
 }
 
 LRESULT CALLBACK Windows::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -200,14 +256,15 @@ void Windows::onContextMenu(LPARAM lParam)
 
 LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    Windows* self = of(hwnd);
+    const WindowEntry entry = entryOf(hwnd);
+    Windows* self = entry.owner;
+    const WNDPROC next = entry.next ? entry.next : DefWindowProcW;
     if (self && msg == WM_DESTROY)
         self->host.dropStateImages();
-    const WNDPROC next = nextTreeProc(hwnd);
     if (msg == WM_NCDESTROY) {
         if (self)
             self->detachTree();
-        RemovePropW(hwnd, nextProcProperty);
+        eraseEntry(hwnd);
     }
     if (!self || msg == WM_NCDESTROY)
         return CallWindowProcW(next, hwnd, msg, wParam, lParam);
@@ -233,8 +290,9 @@ void Windows::detachTree() noexcept
     if (!tree)
         return;
     attach(tree, nullptr);
-    if (GetWindowLongPtrW(tree, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Windows::treeProc))
-        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(nextTreeProc(tree)));
+    const WNDPROC next = entryOf(tree).next;
+    if (next && GetWindowLongPtrW(tree, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Windows::treeProc))
+        SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
 }
 
 LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)

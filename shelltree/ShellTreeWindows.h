@@ -24,7 +24,6 @@ private:
     static LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static Windows* of(HWND hwnd) noexcept;
     static void attach(HWND hwnd, Windows* windows) noexcept;
-    static WNDPROC nextTreeProc(HWND hwnd) noexcept;
     void detachTree() noexcept;
     LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
