@@ -1,7 +1,7 @@
 // Registration of our namespace tree control as the class object of
 // CLSID_NamespaceTreeControl, and the count of our live COM objects.
 #include "ShellTree.h"
-#include "ShellTreeIcons.h"
+#include "ShellTreeIconThread.h"
 #include "ShellTreeControl.h"
 #include <shlwapi.h>
 

@@ -1,12 +1,7 @@
-// The namespace tree control object: INameSpaceTreeControl2 over a "SysTreeView32" window
-// that fills a host window of its own, showing shell folders enumerated lazily.
+// The namespace tree control object: the COM surface, INameSpaceTreeControl2 and its
+// companions, each call translated into what the host and its node model do.
 #pragma once
-#include "ShellTreeItem.h"
-#include <commctrl.h>
-#include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include "ShellTreeWindows.h"
 
 namespace shelltree {
 
@@ -53,103 +48,13 @@ public:
     IFACEMETHODIMP GetSite(REFIID riid, void** ppvSite) override;
 
 private:
-    struct Root;
-    // One shown item; owns the nodes of its shown children.
-    struct Node {
-        Node() = default;
-        Node(const Node&) = delete;
-        Node& operator=(const Node&) = delete;
-        ~Node();
-        Control* owner = nullptr;
-        Node* parent = nullptr;
-        Root* root = nullptr;
-        HTREEITEM handle = nullptr;
-        ComRef<Item> item;
-        std::wstring name;  // the display name, fetched when first needed
-        bool named = false;
-        int level = 0;
-        bool folder = false;
-        bool enumerated = false;
-        bool disabled = false;
-        UINT iconTicket = 0;  // its icons are being looked up
-        std::vector<std::unique_ptr<Node>> children;
-    };
-    struct Root {
-        SHCONTF flags = 0;
-        NSTCROOTSTYLE style = 0;
-        ComRef<IShellItemFilter> filter;
-        std::unique_ptr<Node> node;
-        bool removed = false;
-    };
-    // Keeps roots removed during a callback alive until the outermost call returns.
-    class Busy {
-    public:
-        explicit Busy(Control& c) noexcept;
-        ~Busy();
-        Busy(const Busy&) = delete;
-        Busy& operator=(const Busy&) = delete;
-    private:
-        Control& control;
-    };
-
     Control() noexcept;
     ~Control();
 
-    // Windows
-    static LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    static WNDPROC treeViewProc;
-    void detachTree() noexcept;
-    LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
-    LRESULT onNotify(NMHDR* header);
-    LRESULT onCustomDraw(NMTVCUSTOMDRAW* draw);
-    bool iconOf(Node* node, int& normal, int& open) noexcept;
-    bool awaitIcon(Node* node) noexcept;
-    void onIcon(UINT ticket, LPARAM icons) noexcept;
-    void stopAwaiting(Node* node) noexcept;
-    void onClick(UINT code, NSTCECLICKTYPE type, bool& handled);
-    void showContextMenu(Node* node, POINT screen);
-    void releaseEverything() noexcept;
-    void applyStyles() noexcept;
-    void applyCheckBoxes(bool wasOn) noexcept;
-
-    // Tree contents
-    HRESULT enumerate(Node* node);
-    HRESULT enumerateChildren(Node* node);
-    HRESULT expand(Node* node);
-    HRESULT collapse(Node* node);
-    HRESULT insertNode(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
-    HRESULT findNode(IShellItem* item, Node** found);
-    Node* nodeOf(HTREEITEM handle) const noexcept;
-    const std::wstring& displayName(Node* node);
-    NSTCITEMSTATE stateOf(Node* node) const noexcept;
-    void removeRoot(size_t index) noexcept;
-    void retire(std::unique_ptr<Root> root) noexcept;
-    void fireDeleted(Node* node, bool before) noexcept;
-
     LONG refCount = 1;
-    HWND host = nullptr;
-    HWND tree = nullptr;
-    HIMAGELIST images = nullptr;       // the system's; never destroyed by us
-    HIMAGELIST stateImages = nullptr;  // ours: the check boxes of the kinds in checkKinds
-    NSTCSTYLE checkKinds = 0;
-    bool mouseInside = false;
-    NSTCSTYLE style = 0;
     NSTCSTYLE2 style2 = NSTCS2_DEFAULT;
-    ComRef<INameSpaceTreeControlEvents> events;
-    ComRef<INameSpaceTreeControlCustomDraw> customDraw;
-    ComRef<INameSpaceTreeControlDropHandler> dropHandler;
-    ComRef<IUnknown> site;
-    std::unordered_map<UINT, Node*> awaitingIcons;  // before the nodes: they leave it when they go
-    std::vector<std::unique_ptr<Root>> roots;
-    std::vector<std::unique_ptr<Root>> retired;
-    int busyDepth = 0;
-    int paintDepth = 0;  // inside the tree view's painting: icons asked for now are drawn
-    LONGLONG paintIconTime = 0;  // microseconds this paint has spent looking up icons
-    Node* editing = nullptr;  // the item whose label is being edited
-    bool expandingOurselves = false;
-    bool customDrawItems = false;
+    Host host;
+    Windows windows{static_cast<INameSpaceTreeControl2*>(this), host};  // goes first: the windows forget us
 };
 
 } // namespace shelltree

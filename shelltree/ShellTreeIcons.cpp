@@ -1,178 +1,213 @@
-// One worker thread for the whole process answers the icon requests in the order they came.
-// It holds copies of ID lists only, never an interface of the requesting thread, and
-// SHGetFileInfo is made for such threads. The queue lives as long as the process: the worker
-// may still be inside a slow lookup when the last window goes.
+// The icons of the tree's rows (see ShellTreeIcons.h).
 #include "ShellTreeIcons.h"
-#include <deque>
-#include <new>
+#include "ShellTreeIconThread.h"
+#include <shlwapi.h>
+#include <string>
+#include <unordered_set>
 
 namespace shelltree {
-
 namespace {
 
-struct Request {
-    HWND window;
-    UINT ticket;
-    PIDLIST_ABSOLUTE list;
-    bool folder;
-};
-
-struct Queue {
-    CRITICAL_SECTION lock;
-    HANDLE wake = nullptr;
-    bool started = false;
-    bool failed = false;
-    std::deque<Request> requests;
-};
-
-Queue* theQueue() noexcept
+// The system's generic folder or document icon, shown until an item is first drawn.
+int placeholderIcon(bool folder) noexcept
 {
-    static Queue* queue = [] {
-        Queue* made = new (std::nothrow) Queue;
-        if (made)
-            InitializeCriticalSection(&made->lock);
-        return made;
+    static int icons[2] = {-1, -1};
+    int& icon = icons[folder ? 1 : 0];
+    if (icon < 0) {
+        SHFILEINFOW file = {};
+        SHGetFileInfoW(folder ? L"folder" : L"file", folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &file,
+                       sizeof(file), SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        icon = file.iIcon;
+    }
+    return icon;
+}
+
+// Microseconds since some fixed moment.
+LONGLONG microseconds() noexcept
+{
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart;
     }();
-    return queue;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
 }
 
-LONG lastTicket = 0;
-LONG awaited = 0;
+// Icon lookups one paint may make itself before it leaves the rest to the icon thread.
+constexpr LONGLONG iconBudget = 4000;
 
-WORD answer(int icon) noexcept
+// The kinds of file (extensions) whose icon this process has had looked up: the system image
+// list holds it since, so the next file of the kind is answered at once. The first file of a
+// kind may need its icon extracted, which can take long.
+SRWLOCK kindsLock = SRWLOCK_INIT;
+std::unordered_set<std::wstring> kindsLookedUp;
+
+std::wstring kindOf(const WIN32_FIND_DATAW& data)
 {
-    return icon < 0 || icon >= noIcon ? noIcon : static_cast<WORD>(icon);
+    std::wstring kind = PathFindExtensionW(data.cFileName);
+    CharLowerBuffW(&kind[0], static_cast<DWORD>(kind.size()));
+    return kind;
 }
 
-DWORD WINAPI lookUpIcons(void* parameter)
+bool kindLookedUp(const WIN32_FIND_DATAW& data) noexcept
 {
-    Queue& queue = *static_cast<Queue*>(parameter);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    SHFILEINFOW folder = {};
-    SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &folder, sizeof(folder),
-                   SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
-    for (;;) {
-        WaitForSingleObject(queue.wake, INFINITE);
-        for (;;) {
-            EnterCriticalSection(&queue.lock);
-            const bool any = !queue.requests.empty();
-            Request request = {};
-            if (any) {
-                request = queue.requests.front();
-                queue.requests.pop_front();
-            }
-            LeaveCriticalSection(&queue.lock);
-            if (!any)
-                break;
-            const WORD normal = answer(systemIcon(request.list));
-            const WORD open = request.folder ? answer(systemIcon(request.list, SHGFI_OPENICON)) : normal;
-            ILFree(request.list);
-            PostMessageW(request.window, iconMessage(), request.ticket, MAKELPARAM(normal, open));
+    try {
+        const std::wstring kind = kindOf(data);
+        AcquireSRWLockShared(&kindsLock);
+        const bool known = kindsLookedUp.count(kind) != 0;
+        ReleaseSRWLockShared(&kindsLock);
+        return known;
+    } catch (...) {
+        return false;
+    }
+}
+
+void kindIsLookedUp(const WIN32_FIND_DATAW& data) noexcept
+{
+    try {
+        const std::wstring kind = kindOf(data);
+        AcquireSRWLockExclusive(&kindsLock);
+        try {
+            kindsLookedUp.insert(kind);
+        } catch (...) {
         }
+        ReleaseSRWLockExclusive(&kindsLock);
+    } catch (...) {
     }
 }
 
-// Starts the worker the first time; false when it could not be started.
-bool startWorker(Queue& queue) noexcept
+// The file-system data of the item's own ID, when it has any.
+bool fileDataOf(Item* item, WIN32_FIND_DATAW& data) noexcept
 {
-    if (queue.started)
-        return true;
-    if (queue.failed)
-        return false;
-    queue.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HANDLE thread = queue.wake ? CreateThread(nullptr, 0, lookUpIcons, &queue, 0, nullptr) : nullptr;
-    if (!thread) {
-        if (queue.wake)
-            CloseHandle(queue.wake);
-        queue.wake = nullptr;
-        queue.failed = true;
-        return false;
-    }
-    CloseHandle(thread);
-    queue.started = true;
-    return true;
+    return !ILIsEmpty(item->childId()) &&
+           SUCCEEDED(SHGetDataFromIDListW(item->parentFolder(), item->childId(), SHGDFIL_FINDDATA, &data,
+                                          sizeof(data)));
 }
 
 } // namespace
 
-int systemIcon(PCIDLIST_ABSOLUTE list, UINT extra) noexcept
+void Icons::attach(HWND hostWindow, HWND treeWindow) noexcept
 {
-    SHFILEINFOW info = {};
-    if (!SHGetFileInfoW(reinterpret_cast<LPCWSTR>(list), 0, &info, sizeof(info),
-                        SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | extra))
-        return -1;
-    return info.iIcon;
+    host = hostWindow;
+    tree = treeWindow;
 }
 
-UINT iconMessage() noexcept
+void Icons::detach() noexcept
 {
-    static const UINT message = RegisterWindowMessageW(L"SylvanetShellTreeIcon");
-    return message;
+    if (host)
+        forgetIcons(host);
+    host = tree = nullptr;
 }
 
-UINT requestIcon(HWND window, PCIDLIST_ABSOLUTE list, bool folder) noexcept
+Icons::Painting::Painting(Icons& owner) noexcept : icons(owner)
 {
-    Queue* queue = theQueue();
-    if (!queue || !window || !list || !iconMessage())
-        return 0;
-    PIDLIST_ABSOLUTE copy = ILCloneFull(list);
-    if (!copy)
-        return 0;
-    UINT ticket = static_cast<UINT>(InterlockedIncrement(&lastTicket));
-    if (ticket == 0)
-        ticket = static_cast<UINT>(InterlockedIncrement(&lastTicket));
-    bool queued = false;
-    EnterCriticalSection(&queue->lock);
-    if (startWorker(*queue)) {
-        try {
-            queue->requests.push_back({window, ticket, copy, folder});
-            queued = true;
-        } catch (...) {
-        }
+    if (icons.paintDepth++ == 0)
+        icons.paintIconTime = 0;
+}
+
+bool Icons::rowIcons(Node* node, INameSpaceTreeControlEvents* events, int& image, int& selected) noexcept
+{
+    int normal = -1, open = -1;
+    bool final = paintDepth > 0;
+    if (!events || events->OnGetDefaultIconIndex(node->item.get(), &normal, &open) != S_OK || normal < 0) {
+        final = lookUp(node, normal, open);
+        if (open < 0)
+            open = normal;
     }
-    LeaveCriticalSection(&queue->lock);
-    if (!queued) {
-        ILFree(copy);
-        return 0;
-    }
-    SetEvent(queue->wake);
-    return ticket;
+    image = normal < 0 ? 0 : normal;
+    selected = open < 0 ? image : open;
+    return final;
 }
 
-void prepareIcons() noexcept
+// The item's icon, or the stand-in while it is on its way; true when it is the item's own.
+bool Icons::lookUp(Node* node, int& normal, int& open) noexcept
 {
-    if (Queue* queue = theQueue()) {
-        EnterCriticalSection(&queue->lock);
-        startWorker(*queue);
-        LeaveCriticalSection(&queue->lock);
+    normal = open = placeholderIcon(node->folder);
+    if (paintDepth == 0 || node->iconTicket)
+        return false;  // asked while measuring, or its own icon is on its way: the stand-in
+    Item* item = node->item.get();
+    WIN32_FIND_DATAW data = {};
+    const bool fileSystem = fileDataOf(item, data);
+    // A folder with neither the read-only nor the system attribute shows the generic folder
+    // icon: the shell reads a folder's desktop.ini, its custom icon, only when one is set.
+    // Deciding it from the ID list's own data saves a lookup that reads that file.
+    constexpr DWORD special = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+    const bool directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (fileSystem && node->folder && directory && !(data.dwFileAttributes & special))
+        return true;
+    // Drives, virtual items, folders of their own kind and the first file of a kind may take
+    // long to answer; so may anything once this paint has spent its budget. Their icons come
+    // from the icon thread.
+    const bool quick = fileSystem && !directory && kindLookedUp(data) && paintIconTime <= iconBudget;
+    if (!quick && await(node))
+        return false;
+    const LONGLONG started = microseconds();
+    if (ILIsEmpty(item->childId()) || node->level == 0) {
+        const int icon = systemIcon(item->idList());
+        if (icon >= 0)
+            normal = open = icon;
+    } else {
+        normal = SHMapPIDLToSystemImageListIndex(item->parentFolder(), item->childId(), &open);
     }
+    paintIconTime += microseconds() - started;
+    return true;
 }
 
-void forgetIcons(HWND window) noexcept
+bool Icons::await(Node* node) noexcept
 {
-    Queue* queue = theQueue();
-    if (!queue)
+    const UINT ticket = requestIcon(host, node->item->idList(), node->folder);
+    if (!ticket)
+        return false;
+    try {
+        awaiting.emplace(ticket, node);
+    } catch (...) {
+        return false;  // the answer finds no one waiting
+    }
+    node->iconTicket = ticket;
+    iconsAwaited(1);
+    return true;
+}
+
+void Icons::stopAwaiting(Node* node) noexcept
+{
+    if (!node->iconTicket)
         return;
-    EnterCriticalSection(&queue->lock);
-    for (auto it = queue->requests.begin(); it != queue->requests.end();) {
-        if (it->window == window) {
-            ILFree(it->list);
-            it = queue->requests.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    LeaveCriticalSection(&queue->lock);
+    awaiting.erase(node->iconTicket);
+    node->iconTicket = 0;
+    iconsAwaited(-1);
 }
 
-void iconsAwaited(LONG change) noexcept
+void Icons::onAnswer(UINT ticket, LPARAM icons) noexcept
 {
-    InterlockedExchangeAdd(&awaited, change);
+    const auto found = awaiting.find(ticket);
+    if (found == awaiting.end())
+        return;
+    Node* node = found->second;
+    stopAwaiting(node);
+    WIN32_FIND_DATAW data = {};
+    if (fileDataOf(node->item.get(), data) && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        kindIsLookedUp(data);
+    if (!tree || !node->handle)
+        return;
+    const WORD normal = LOWORD(icons), open = HIWORD(icons);
+    TVITEMW item = {};
+    item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = node->handle;
+    item.iImage = normal == noIcon ? placeholderIcon(node->folder) : normal;
+    item.iSelectedImage = open == noIcon ? item.iImage : open;
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-LONG iconsAwaited() noexcept
+void Icons::nodeGone(Node* node) noexcept
 {
-    return InterlockedCompareExchange(&awaited, 0, 0);
+    stopAwaiting(node);
+}
+
+bool Icons::isAnswer(UINT msg) noexcept
+{
+    return msg && msg == iconMessage();
 }
 
 } // namespace shelltree

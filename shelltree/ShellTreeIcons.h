@@ -1,37 +1,53 @@
-// Icons of shell items, looked up on a thread of their own. Extracting an icon can take long
-// (a program's own icon, a folder's custom icon, a drive that answers slowly, and under Wine
-// every icon the system image list does not hold yet); the tree shows a stand-in meanwhile
-// and takes the item's own icon when the answer arrives as a posted message.
+// The icons of the tree's rows: which icon a row shows, when it is looked up during the paint
+// and when it is left to the icon thread, and taking the thread's answers. Every decision about
+// an item's icon is made here.
 #pragma once
-#include <windows.h>
-#include <shlobj.h>
+#include "ShellTreeModel.h"
+#include <unordered_map>
 
 namespace shelltree {
 
-// The message an answer arrives with: wParam is the request's ticket, lParam holds the
-// normal icon in its low word and the open icon in its high word, indices into the system's
-// small image list, noIcon where the shell gave none.
-UINT iconMessage() noexcept;
-constexpr WORD noIcon = 0xFFFF;
+class Icons final : public NodeWatcher {
+public:
+    Icons() noexcept = default;
+    Icons(const Icons&) = delete;
+    Icons& operator=(const Icons&) = delete;
 
-// The item's icon in the system's small image list (with SHGFI_OPENICON in `extra`, its open
-// icon), or -1 when the shell gives none. May take long; made for any thread.
-int systemIcon(PCIDLIST_ABSOLUTE list, UINT extra = 0) noexcept;
+    // The windows the answers go to and the rows they change.
+    void attach(HWND host, HWND tree) noexcept;
+    // Drops the lookups not made yet; later answers find no one waiting.
+    void detach() noexcept;
 
-// Queues a lookup of the icons of the item `list` names for `window`; the list is copied.
-// Returns the request's ticket, or 0 when it cannot be queued: the caller then looks the
-// icon up itself.
-UINT requestIcon(HWND window, PCIDLIST_ABSOLUTE list, bool folder) noexcept;
+    // Held while the tree view paints: icons asked for then are drawn, so they are looked up.
+    class Painting {
+    public:
+        explicit Painting(Icons& icons) noexcept;
+        ~Painting() { --icons.paintDepth; }
+        Painting(const Painting&) = delete;
+        Painting& operator=(const Painting&) = delete;
 
-// Starts the icon thread and has it load the system image list, which takes a while, so that
-// the application builds its windows meanwhile.
-void prepareIcons() noexcept;
+    private:
+        Icons& icons;
+    };
 
-// Drops the requests made for `window` that have not been looked up yet.
-void forgetIcons(HWND window) noexcept;
+    // The icons of a row, the sink's when it gives one; true when they are the item's own and
+    // the tree view may keep them.
+    bool rowIcons(Node* node, INameSpaceTreeControlEvents* events, int& image, int& selected) noexcept;
+    // Whether `msg` brings an answer of the icon thread, and taking it.
+    static bool isAnswer(UINT msg) noexcept;
+    void onAnswer(UINT ticket, LPARAM icons) noexcept;
+    void nodeGone(Node* node) noexcept override;
 
-// The number of answers our controls still wait for, over all of them.
-void iconsAwaited(LONG change) noexcept;
-LONG iconsAwaited() noexcept;
+private:
+    bool lookUp(Node* node, int& normal, int& open) noexcept;
+    bool await(Node* node) noexcept;
+    void stopAwaiting(Node* node) noexcept;
+
+    HWND host = nullptr;
+    HWND tree = nullptr;
+    std::unordered_map<UINT, Node*> awaiting;
+    int paintDepth = 0;
+    LONGLONG paintIconTime = 0;  // microseconds this paint has spent looking up icons
+};
 
 } // namespace shelltree

@@ -1,30 +1,10 @@
 // Test fixtures for our namespace tree control (see ShellTreeFixtures.h).
 #include "ShellTreeFixtures.h"
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 
 namespace {
-
-void deleteTree(const std::wstring& path)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring full = path + L"\\" + name;
-            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                deleteTree(full);
-            else
-                DeleteFileW(full.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(path.c_str());
-}
 
 std::string describe(IShellItem* item)
 {
@@ -43,11 +23,11 @@ TempTree::TempTree()
     root = std::wstring(temp) + name;
     if (root.back() == L'\\')
         root.pop_back();
-    deleteTree(root);
+    RemoveTree(root);
     CreateDirectoryW(root.c_str(), nullptr);
 }
 
-TempTree::~TempTree() { deleteTree(root); }
+TempTree::~TempTree() { RemoveTree(root); }
 
 std::wstring TempTree::path(const std::wstring& relative) const
 {
@@ -233,19 +213,19 @@ std::vector<std::string> RecordingSink::calls(const std::string& prefix) const
 IFACEMETHODIMP RecordingSink::OnItemClick(IShellItem* psi, NSTCEHITTEST hit, NSTCECLICKTYPE type)
 {
     log.push_back("OnItemClick " + describe(psi) + " " + std::to_string(hit) + " " + std::to_string(type));
-    return S_FALSE;
+    return reply(S_FALSE);
 }
 
 IFACEMETHODIMP RecordingSink::OnItemStateChanging(IShellItem* psi, NSTCITEMSTATE mask, NSTCITEMSTATE state)
 {
     log.push_back("OnItemStateChanging " + describe(psi) + " " + std::to_string(mask) + " " + std::to_string(state));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnItemStateChanged(IShellItem* psi, NSTCITEMSTATE mask, NSTCITEMSTATE state)
 {
     log.push_back("OnItemStateChanged " + describe(psi) + " " + std::to_string(mask) + " " + std::to_string(state));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnSelectionChanged(IShellItemArray* items)
@@ -255,7 +235,7 @@ IFACEMETHODIMP RecordingSink::OnSelectionChanged(IShellItemArray* items)
     if (items && SUCCEEDED(items->GetCount(&count)) && count)
         items->GetItemAt(0, first.put());
     log.push_back("OnSelectionChanged " + std::to_string(count) + " " + describe(first.get()));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnKeyboardInput(UINT msg, WPARAM wParam, LPARAM)
@@ -264,62 +244,62 @@ IFACEMETHODIMP RecordingSink::OnKeyboardInput(UINT msg, WPARAM wParam, LPARAM)
     snprintf(text, sizeof(text), "OnKeyboardInput 0x%x 0x%x", msg, static_cast<unsigned>(wParam));
     log.push_back(text);
     auto answer = keyAnswers.find(wParam);
-    return answer == keyAnswers.end() ? S_FALSE : answer->second;
+    return answer == keyAnswers.end() ? reply(S_FALSE) : answer->second;
 }
 
 IFACEMETHODIMP RecordingSink::OnBeforeExpand(IShellItem* psi)
 {
     log.push_back("OnBeforeExpand " + describe(psi));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnAfterExpand(IShellItem* psi)
 {
     log.push_back("OnAfterExpand " + describe(psi));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnBeginLabelEdit(IShellItem* psi)
 {
     log.push_back("OnBeginLabelEdit " + describe(psi));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnEndLabelEdit(IShellItem* psi)
 {
     log.push_back("OnEndLabelEdit " + describe(psi));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnGetToolTip(IShellItem* psi, LPWSTR tip, int length)
 {
     log.push_back("OnGetToolTip " + describe(psi));
     lstrcpynW(tip, L"tip from the sink", length);
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnGetDefaultIconIndex(IShellItem* psi, int*, int*)
 {
     log.push_back("OnGetDefaultIconIndex " + describe(psi));
-    return E_NOTIMPL;
+    return reply(E_NOTIMPL);
 }
 
 IFACEMETHODIMP RecordingSink::OnBeforeItemDelete(IShellItem* psi)
 {
     log.push_back("OnBeforeItemDelete " + describe(psi));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnItemAdded(IShellItem* psi, BOOL isRoot)
 {
     log.push_back("OnItemAdded " + describe(psi) + (isRoot ? " root" : ""));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnItemDeleted(IShellItem* psi, BOOL isRoot)
 {
     log.push_back("OnItemDeleted " + describe(psi) + (isRoot ? " root" : ""));
-    return S_OK;
+    return reply(S_OK);
 }
 
 IFACEMETHODIMP RecordingSink::OnBeforeContextMenu(IShellItem* psi, REFIID riid, void** ppv)

@@ -7,9 +7,12 @@
 #include <shlwapi.h>
 #include <shobjidl.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 #include "ComRef.h"
+#include "ShellTree.h"
+#include <gtest/gtest.h>
 
 using shelltree::ComRef;
 
@@ -116,10 +119,63 @@ public:
     // Calls whose name starts with `prefix`.
     std::vector<std::string> calls(const std::string& prefix) const;
 
+    // The answer of every event, when set: a sink that ignores events answers E_NOTIMPL or S_FALSE.
+    HRESULT reply(HRESULT usual) const { return answerAll ? *answerAll : usual; }
+
     LONG refs = 1;
     std::vector<std::string> log;
+    std::optional<HRESULT> answerAll;
     std::map<WPARAM, HRESULT> keyAnswers;  // keys not listed get S_FALSE
     IContextMenu* menuToOffer = nullptr;  // handed out by OnBeforeContextMenu when set
     bool colourItems = false;
     COLORREF textColour = RGB(255, 0, 0);
+};
+
+constexpr SHCONTF allItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+
+// A control of ours, initialised in a parent window over a fresh folder; nothing of ours may
+// stay alive after a test.
+class ShellTreeControl : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, ShellTreeLiveObjects());
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(control.put())));
+        ASSERT_EQ(1, ShellTreeLiveObjects()) << "the control is ours";
+        RECT rect = {0, 0, 400, 500};
+        ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS | NSTCS_ROOTHASEXPANDO));
+        tree = treeOf(control.get());
+        ASSERT_NE(nullptr, tree);
+    }
+    void TearDown() override
+    {
+        control.reset();
+        parent.destroy();
+        EXPECT_EQ(0, ShellTreeLiveObjects()) << "nothing of ours stays alive";
+    }
+
+    ComRef<IShellItem> root() const
+    {
+        ComRef<IShellItemArray> roots;
+        ComRef<IShellItem> first;
+        if (SUCCEEDED(control->GetRootItems(roots.put())))
+            roots->GetItemAt(0, first.put());
+        return first;
+    }
+    ComRef<IShellItem> next(IShellItem* item, NSTCGNI how) const
+    {
+        ComRef<IShellItem> found;
+        control->GetNextItem(item, how, found.put());
+        return found;
+    }
+    std::wstring rootText() const { return nameOf(files.item().get(), SIGDN_NORMALDISPLAY); }
+
+    TempTree files;
+    ParentWindow parent;
+    // The fakes outlive the control, which may hold them until it goes.
+    RecordingFilter filter;
+    RecordingSink sink;
+    ComRef<INameSpaceTreeControl2> control;
+    HWND tree = nullptr;
 };

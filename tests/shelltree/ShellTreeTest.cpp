@@ -10,58 +10,11 @@
 
 namespace {
 
-constexpr SHCONTF allItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
-
 std::vector<std::wstring> sorted(std::vector<std::wstring> names)
 {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-class ShellTreeControl : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(0, ShellTreeLiveObjects());
-        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_PPV_ARGS(control.put())));
-        ASSERT_EQ(1, ShellTreeLiveObjects()) << "the control is ours";
-        RECT rect = {0, 0, 400, 500};
-        ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS | NSTCS_ROOTHASEXPANDO));
-        tree = treeOf(control.get());
-        ASSERT_NE(nullptr, tree);
-    }
-    void TearDown() override
-    {
-        control.reset();
-        parent.destroy();
-        EXPECT_EQ(0, ShellTreeLiveObjects()) << "nothing of ours stays alive";
-    }
-
-    ComRef<IShellItem> root() const
-    {
-        ComRef<IShellItemArray> roots;
-        ComRef<IShellItem> first;
-        if (SUCCEEDED(control->GetRootItems(roots.put())))
-            roots->GetItemAt(0, first.put());
-        return first;
-    }
-    ComRef<IShellItem> next(IShellItem* item, NSTCGNI how) const
-    {
-        ComRef<IShellItem> found;
-        control->GetNextItem(item, how, found.put());
-        return found;
-    }
-    std::wstring rootText() const { return nameOf(files.item().get(), SIGDN_NORMALDISPLAY); }
-
-    TempTree files;
-    ParentWindow parent;
-    // The fakes outlive the control, which may hold them until it goes.
-    RecordingFilter filter;
-    RecordingSink sink;
-    ComRef<INameSpaceTreeControl2> control;
-    HWND tree = nullptr;
-};
 
 TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
 {
@@ -124,11 +77,9 @@ TEST_F(ShellTreeControl, TheFilterDecidesEveryItemAndRemovingAllRootsReleasesIt)
     EXPECT_EQ(0u, TreeView_GetCount(tree));
     EXPECT_EQ(1, filter.refs);
     ComRef<IShellItemArray> roots;
-    DWORD count = 1;
-    ASSERT_EQ(S_OK, control->GetRootItems(roots.put()));
-    EXPECT_EQ(S_OK, roots->GetCount(&count));
-    EXPECT_EQ(0u, count);
-    EXPECT_EQ(2, ShellTreeLiveObjects()) << "only the control and the array of roots remain";
+    EXPECT_EQ(E_INVALIDARG, control->GetRootItems(roots.put())) << "Windows' answer for no roots";
+    EXPECT_EQ(nullptr, roots.get());
+    EXPECT_EQ(1, ShellTreeLiveObjects()) << "only the control remains";
 }
 
 TEST_F(ShellTreeControl, EnumerationFlagsComeFromTheRootOrTheFilter)
@@ -349,36 +300,51 @@ TEST_F(ShellTreeControl, EveryStyleBitRoundTrips)
 
 TEST_F(ShellTreeControl, StylesTakeEffectOnTheTreeView)
 {
+    // Raw numbers from the documentation of NSTCSTYLE and of the tree-view window styles, so
+    // that the table does not repeat the code's own.
     struct Case {
         NSTCSTYLE style;
         DWORD bits;
         bool inverted;
     };
     const Case cases[] = {
-        {NSTCS_HASEXPANDOS, TVS_HASBUTTONS, false},
-        {NSTCS_HASLINES, TVS_HASLINES, false},
-        {NSTCS_SINGLECLICKEXPAND, TVS_SINGLEEXPAND, false},
-        {NSTCS_FULLROWSELECT, TVS_FULLROWSELECT, false},
-        {NSTCS_HORIZONTALSCROLL, TVS_NOHSCROLL, true},
-        {NSTCS_ROOTHASEXPANDO, TVS_LINESATROOT, false},
-        {NSTCS_SHOWSELECTIONALWAYS, TVS_SHOWSELALWAYS, false},
-        {NSTCS_NOINFOTIP, TVS_INFOTIP, true},
-        {NSTCS_EVENHEIGHT, TVS_NONEVENHEIGHT, true},
-        {NSTCS_BORDER, WS_BORDER, false},
-        {NSTCS_NOEDITLABELS, TVS_EDITLABELS, true},
-        {NSTCS_DISABLEDRAGDROP, TVS_DISABLEDRAGDROP, false},
-        {NSTCS_TABSTOP, WS_TABSTOP, false},
-        {NSTCS_CHECKBOXES, TVS_CHECKBOXES, false},
-        {NSTCS_PARTIALCHECKBOXES, TVS_CHECKBOXES, false},
-        {NSTCS_AUTOHSCROLL, TVS_NOHSCROLL, false},
+        {0x00000001 /* HASEXPANDOS */, 0x0001 /* TVS_HASBUTTONS */, false},
+        {0x00000002 /* HASLINES */, 0x0002 /* TVS_HASLINES */, false},
+        {0x00000004 /* SINGLECLICKEXPAND */, 0x0400 /* TVS_SINGLEEXPAND */, false},
+        {0x00000008 /* FULLROWSELECT */, 0x1000 /* TVS_FULLROWSELECT */, false},
+        {0x00000020 /* HORIZONTALSCROLL */, 0x8000 /* TVS_NOHSCROLL */, true},
+        {0x00000040 /* ROOTHASEXPANDO */, 0x0004 /* TVS_LINESATROOT */, false},
+        {0x00000080 /* SHOWSELECTIONALWAYS */, 0x0020 /* TVS_SHOWSELALWAYS */, false},
+        {0x00000200 /* NOINFOTIP */, 0x0800 /* TVS_INFOTIP */, true},
+        {0x00000400 /* EVENHEIGHT */, 0x4000 /* TVS_NONEVENHEIGHT */, true},
+        {0x00008000 /* BORDER */, 0x00800000 /* WS_BORDER */, false},
+        {0x00010000 /* NOEDITLABELS */, 0x0008 /* TVS_EDITLABELS */, true},
+        {0x00001000 /* DISABLEDRAGDROP */, 0x0010 /* TVS_DISABLEDRAGDROP */, false},
+        {0x00800000 /* CHECKBOXES */, 0x0100 /* TVS_CHECKBOXES */, false},
+        {0x01000000 /* PARTIALCHECKBOXES */, 0x0100 /* TVS_CHECKBOXES */, false},
+        {0x00100000 /* AUTOHSCROLL */, 0x8000 /* TVS_NOHSCROLL */, false},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, NSTCS_HASEXPANDOS | NSTCS_HORIZONTALSCROLL | c.style));
+        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, 0x1 | 0x20 | c.style));
         EXPECT_EQ(!c.inverted, (GetWindowLongPtrW(tree, GWL_STYLE) & c.bits) != 0)
             << "style 0x" << std::hex << c.style << " on";
         ASSERT_EQ(S_OK, control->SetControlStyle(c.style, 0));
         EXPECT_EQ(c.inverted, (GetWindowLongPtrW(tree, GWL_STYLE) & c.bits) != 0)
             << "style 0x" << std::hex << c.style << " off";
+    }
+}
+
+TEST_F(ShellTreeControl, WindowsCarryTheClassAndStylesOfWindowsControl)
+{
+    wchar_t name[64] = L"";
+    GetClassNameW(GetParent(tree), name, ARRAYSIZE(name));
+    EXPECT_STREQ(L"NamespaceTreeControl", name);
+    // Whatever the control style: child, visible, clipping siblings and children, a tab stop,
+    // hot tracking (TVS_TRACKSELECT).
+    const DWORD always = 0x40000000 | 0x10000000 | 0x04000000 | 0x02000000 | 0x00010000 | 0x0200;
+    for (NSTCSTYLE style : {0x0u, 0xFFFFFFFFu}) {
+        ASSERT_EQ(S_OK, control->SetControlStyle(~0u, style));
+        EXPECT_EQ(always, GetWindowLongW(tree, GWL_STYLE) & always) << "control style 0x" << std::hex << style;
     }
 }
 
@@ -446,7 +412,7 @@ TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
     EXPECT_EQ("PostPaint", sink.log.back());
     const std::vector<std::string> items = sink.calls("ItemPrePaint");
     const std::string rootLine = "ItemPrePaint " + narrow(nameOf(files.item().get())) + " text=" +
-                                 narrow(rootText()) + " level=0 state=2 image=1";
+                                 narrow(rootText()) + " level=0 state=3 image=1";
     const std::string childLine = "ItemPrePaint WWWWWWWWWW text=WWWWWWWWWW level=1 state=0 image=1";
     EXPECT_EQ((std::vector<std::string>{rootLine, childLine}), items);
     EXPECT_EQ(2u, sink.calls("ItemPostPaint").size());
@@ -464,7 +430,7 @@ TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
     EXPECT_EQ(1, sink.refs);
 }
 
-TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndAFailureKeepsTheKey)
+TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndOnlySOkKeepsTheKey)
 {
     files.add(L"first");
     files.add(L"second");
@@ -479,7 +445,8 @@ TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndAFailureKeepsTheKey)
         HRESULT answer;
         const wchar_t* selectedAfter;
     };
-    const Case cases[] = {{E_FAIL, L"first"}, {S_FALSE, L"second"}, {S_OK, L"second"}};
+    // S_OK: the sink handled the key; any other answer lets the tree view have it.
+    const Case cases[] = {{E_FAIL, L"second"}, {E_NOTIMPL, L"second"}, {S_FALSE, L"second"}, {S_OK, L"first"}};
     for (const Case& c : cases) {
         ASSERT_EQ(S_OK, control->SetItemState(files.item(L"first").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
         sink.keyAnswers[VK_DOWN] = c.answer;
@@ -493,43 +460,95 @@ TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndAFailureKeepsTheKey)
     control->TreeUnadvise(cookie);
 }
 
-TEST_F(ShellTreeControl, EventsReachTheSink)
+// Events of the sink, but keys and custom drawing, in the order they came.
+std::vector<std::string> eventsOf(const RecordingSink& sink)
+{
+    std::vector<std::string> seen;
+    for (const auto& call : sink.log)
+        if (call.rfind("On", 0) == 0 && call.rfind("OnKeyboard", 0) != 0 && call.rfind("OnGetDefault", 0) != 0)
+            seen.push_back(call);
+    return seen;
+}
+
+TEST_F(ShellTreeControl, TheProgramsOwnChangesSendNoStateEvents)
 {
     files.add(L"child");
+    files.add(L"other");
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     const std::string rootName = narrow(nameOf(files.item().get()));
-    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
-    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"child").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
-    ASSERT_EQ(S_OK, control->SetItemState(files.item().get(), NSTCIS_EXPANDED, 0));
-    ASSERT_EQ(S_OK, control->RemoveAllRoots());
-    const std::vector<std::string> expected = {
-        "OnItemAdded " + rootName + " root",
-        "OnItemStateChanging " + rootName + " 2 2",
-        "OnBeforeExpand " + rootName,
-        "OnItemAdded child",
-        "OnAfterExpand " + rootName,
-        "OnItemStateChanged " + rootName + " 2 2",
-        "OnItemStateChanging child 1 1",
-        "OnItemStateChanged child 1 1",
-        "OnSelectionChanged 1 child",
-        "OnItemStateChanging " + rootName + " 2 0",
-        "OnItemStateChanged " + rootName + " 2 0",
-        "OnBeforeItemDelete child",
-        "OnBeforeItemDelete " + rootName,
-        "OnItemDeleted child",
-        "OnItemDeleted " + rootName + " root",
+    struct Case {
+        const char* action;
+        std::function<HRESULT()> run;
+        std::vector<std::string> expected;
     };
-    std::vector<std::string> seen;
-    for (const auto& call : sink.log)
-        if (call.rfind("On", 0) == 0 && call.rfind("OnKeyboard", 0) != 0)
-            seen.push_back(call);
-    // Deleting the selected item may report the selection moving; only the order above matters.
-    std::vector<std::string> relevant;
-    for (const auto& call : seen)
-        if (std::find(expected.begin(), expected.end(), call) != expected.end())
-            relevant.push_back(call);
-    EXPECT_EQ(expected, relevant);
+    const Case cases[] = {
+        {"AppendRoot expanded", [&] { return control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr); },
+         {"OnItemAdded " + rootName + " root", "OnBeforeExpand " + rootName, "OnItemAdded child", "OnItemAdded other",
+          "OnAfterExpand " + rootName, "OnSelectionChanged 1 " + rootName}},
+        {"select", [&] { return control->SetItemState(files.item(L"child").get(), NSTCIS_SELECTED, NSTCIS_SELECTED); },
+         {"OnSelectionChanged 1 child"}},
+        {"bold", [&] { return control->SetItemState(files.item(L"child").get(), NSTCIS_BOLD, NSTCIS_BOLD); }, {}},
+        {"collapse", [&] { return control->SetItemState(files.item().get(), NSTCIS_EXPANDED, 0); }, {}},
+        {"RemoveAllRoots", [&] { return control->RemoveAllRoots(); }, {"OnItemDeleted " + rootName + " root"}},
+    };
+    for (const Case& c : cases) {
+        sink.log.clear();
+        ASSERT_EQ(S_OK, c.run()) << c.action;
+        std::vector<std::string> seen = eventsOf(sink);
+        // Deleting the selected row may report the selection leaving; Windows' order is the rest.
+        seen.erase(std::remove_if(seen.begin(), seen.end(),
+                                  [](const std::string& call) { return call.rfind("OnSelectionChanged 0", 0) == 0; }),
+                   seen.end());
+        EXPECT_EQ(c.expected, seen) << c.action;
+    }
+    control->TreeUnadvise(cookie);
+}
+
+TEST_F(ShellTreeControl, UserActionsSendTheStateEvents)
+{
+    files.add(L"folder\\inner");
+    files.add(L"second");
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"folder").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    const std::string rootName = narrow(nameOf(files.item().get()));
+    struct Case {
+        const char* action;
+        WPARAM key;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"Right expands", VK_RIGHT,
+         {"OnItemStateChanging folder 2 2", "OnBeforeExpand folder", "OnItemAdded inner", "OnAfterExpand folder",
+          "OnItemStateChanged folder 2 2"}},
+        {"Left collapses", VK_LEFT, {"OnItemStateChanging folder 2 0", "OnItemStateChanged folder 2 0"}},
+        {"Down selects", VK_DOWN,
+         {"OnItemStateChanging second 1 1", "OnItemStateChanged folder 1 0", "OnItemStateChanged second 1 1",
+          "OnSelectionChanged 1 second"}},
+    };
+    for (const Case& c : cases) {
+        sink.log.clear();
+        SendMessageW(tree, WM_KEYDOWN, c.key, 0);
+        EXPECT_EQ(c.expected, eventsOf(sink)) << c.action;
+    }
+
+    // A click on the folder's expando, left of its icon.
+    HTREEITEM folder = findTreeItem(tree, TreeView_GetRoot(tree), L"folder");
+    RECT text = {};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, folder, &text, TRUE));
+    const LPARAM expando = MAKELPARAM(text.left - 16 - TreeView_GetIndent(tree) / 2, (text.top + text.bottom) / 2);
+    sink.log.clear();
+    SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, expando);
+    SendMessageW(tree, WM_LBUTTONUP, 0, expando);
+    std::vector<std::string> expanding;
+    for (const auto& call : eventsOf(sink))
+        if (call.find("Expand") != std::string::npos || call.rfind("OnItemState", 0) == 0)
+            expanding.push_back(call);
+    EXPECT_EQ((std::vector<std::string>{"OnItemStateChanging folder 2 2", "OnBeforeExpand folder", "OnAfterExpand folder",
+                                        "OnItemStateChanged folder 2 2"}),
+              expanding) << "the mouse expands as the keys do";
     control->TreeUnadvise(cookie);
 }
 
@@ -731,29 +750,32 @@ TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
     EXPECT_EQ(1, filter.refs);
     EXPECT_EQ(1, site.refs);
     EXPECT_EQ(1, ShellTreeLiveObjects()) << "only the control itself, which we still hold";
-    HWND window = nullptr;
-    EXPECT_TRUE(FAILED(IUnknown_GetWindow(control.get(), &window)));
+    HWND window = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(S_OK, IUnknown_GetWindow(control.get(), &window));
+    EXPECT_EQ(nullptr, window);
+    EXPECT_EQ(S_OK, control->TreeUnadvise(cookie)) << "Windows' answer once the window has gone";
     EXPECT_TRUE(FAILED(control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter)));
     ComRef<IShellItemArray> selection;
     EXPECT_TRUE(FAILED(control->GetSelectedItems(selection.put())));
 }
 
-TEST_F(ShellTreeControl, ReleasingTheControlFirstReleasesEverything)
+TEST_F(ShellTreeControl, TheControlHoldsItselfWhileItsWindowExists)
 {
     files.add(L"folder\\inner");
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, &filter));
-    HWND host = nullptr;
-    ASSERT_EQ(S_OK, IUnknown_GetWindow(control.get(), &host));
+    const LONG objects = ShellTreeLiveObjects();
     control.reset();
-    EXPECT_EQ(0, ShellTreeLiveObjects());
+    EXPECT_EQ(objects, ShellTreeLiveObjects()) << "releasing the last pointer leaves the tree working";
+    EXPECT_EQ(2u, TreeView_GetCount(tree));
+    SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
+    EXPECT_EQ(1u, sink.calls("OnKeyboardInput").size());
+
+    parent.destroy();
+    EXPECT_EQ(0, ShellTreeLiveObjects()) << "the window took the last reference with it";
     EXPECT_EQ(1, sink.refs);
     EXPECT_EQ(1, filter.refs);
-    EXPECT_EQ(0u, TreeView_GetCount(tree));
-    SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
-    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(sink.calls("OnKeyboardInput").empty());
 }
 
 TEST_F(ShellTreeControl, BadArgumentsGetErrors)
@@ -770,20 +792,20 @@ TEST_F(ShellTreeControl, BadArgumentsGetErrors)
     const Case cases[] = {
         {"AppendRoot(null)", E_INVALIDARG, [&] { return control->AppendRoot(nullptr, allItems, 0, nullptr); }},
         {"InsertRoot(null)", E_INVALIDARG, [&] { return control->InsertRoot(0, nullptr, allItems, 0, nullptr); }},
-        {"RemoveRoot(null)", E_INVALIDARG, [&] { return control->RemoveRoot(nullptr); }},
+        {"RemoveRoot(null)", E_NOINTERFACE, [&] { return control->RemoveRoot(nullptr); }},
         {"GetRootItems(null)", E_POINTER, [&] { return control->GetRootItems(nullptr); }},
         {"GetSelectedItems(null)", E_POINTER, [&] { return control->GetSelectedItems(nullptr); }},
         {"GetSelectedItems(none)", E_FAIL, [&] { return control->GetSelectedItems(&array); }},
         {"SetItemState(null)", E_INVALIDARG, [&] { return control->SetItemState(nullptr, 1, 1); }},
         {"GetItemState(null out)", E_POINTER, [&] { return control->GetItemState(nullptr, 1, nullptr); }},
         {"GetNextItem(null out)", E_POINTER, [&] { return control->GetNextItem(nullptr, NSTCGNI_NEXT, nullptr); }},
-        {"GetNextItem(null item)", E_INVALIDARG, [&] { return control->GetNextItem(nullptr, NSTCGNI_NEXT, &item); }},
-        {"HitTest(null point)", E_INVALIDARG, [&] { return control->HitTest(nullptr, &item); }},
+        {"GetNextItem(null item)", E_FAIL, [&] { return control->GetNextItem(nullptr, NSTCGNI_NEXT, &item); }},
+        {"HitTest(null point)", E_POINTER, [&] { return control->HitTest(nullptr, &item); }},
         {"GetItemRect(null)", E_POINTER, [&] { return control->GetItemRect(nullptr, nullptr); }},
         {"EnsureItemVisible(null)", E_INVALIDARG, [&] { return control->EnsureItemVisible(nullptr); }},
         {"TreeAdvise(null)", E_INVALIDARG, [&] { return control->TreeAdvise(nullptr, &cookie); }},
         {"TreeAdvise(null cookie)", E_POINTER, [&] { return control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), nullptr); }},
-        {"TreeUnadvise(wrong)", E_INVALIDARG, [&] { return control->TreeUnadvise(77); }},
+        {"TreeUnadvise(wrong)", S_OK, [&] { return control->TreeUnadvise(77); }},
         {"GetControlStyle(null)", E_POINTER, [&] { return control->GetControlStyle(~0u, nullptr); }},
         {"GetControlStyle2(null)", E_POINTER, [&] { return control->GetControlStyle2(NSTCS2_ALLMASK, nullptr); }},
         {"Initialize again", HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED),

@@ -1,0 +1,91 @@
+// The tree-view host of our tree control: what the tree view shows of the model. It holds the
+// host window and the "SysTreeView32" that ShellTreeWindows.cpp made, the styles they show, the
+// sink, and one row for each shown node with the calls on the sink that follow what happens to
+// the rows (ShellTreeHostRows.cpp).
+#pragma once
+#include "ShellTreeIcons.h"
+#include "ShellTreeModel.h"
+
+namespace shelltree {
+
+// The interfaces an advised sink offers.
+struct Sink {
+    ComRef<INameSpaceTreeControlEvents> events;
+    ComRef<INameSpaceTreeControlCustomDraw> customDraw;
+    ComRef<INameSpaceTreeControlDropHandler> dropHandler;
+    explicit operator bool() const noexcept { return events || customDraw || dropHandler; }
+};
+
+class Host {
+public:
+    Host() noexcept = default;
+    ~Host() { release(); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // ---- Windows
+    void attach(HWND host, HWND tree, NSTCSTYLE style) noexcept;
+    // The windows are going: everything they showed, the sink and the site are released.
+    void release() noexcept;
+    // Our check boxes leave before the tree view goes, whatever it does with its lists.
+    void dropStateImages() noexcept;
+    HWND window() const noexcept { return host; }
+    HWND treeView() const noexcept { return tree; }
+    HIMAGELIST imageList() const noexcept { return images; }
+
+    // ---- Styles
+    NSTCSTYLE style() const noexcept { return styles; }
+    void setStyle(NSTCSTYLE style) noexcept;
+    // Fading expandos show while the mouse is over the tree.
+    void setMouseInside(bool inside) noexcept;
+    bool isMouseInside() const noexcept { return mouseInside; }
+
+    // ---- Sink and site: both go with the window
+    Sink sink;
+    ComRef<IUnknown> site;
+    INameSpaceTreeControlEvents* events() const noexcept { return sink.events.get(); }
+
+    // ---- Rows of the model's nodes
+    Model& model() noexcept { return nodes; }
+    Icons& icons() noexcept { return rowIcons; }
+    HRESULT showRoot(size_t index);
+    void removeRoot(size_t index) noexcept;
+    HRESULT fill(Node* node);
+    HRESULT expand(Node* node);
+    HRESULT collapse(Node* node);
+    HRESULT findNode(IShellItem* item, Node** found);
+    // What the program asks through SetItemState: `on` are the flags of `mask` to turn on.
+    HRESULT setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE on);
+    // The node GetNextItem names, from `item` (not needed for the first and last visible).
+    HRESULT nextNode(IShellItem* item, NSTCGNI which, Node** next);
+    HRESULT collapseAll();
+    // Sets tree-view state bits of the node's row.
+    void setRowState(Node* node, UINT state, UINT stateMask) noexcept;
+    Node* nodeOf(HTREEITEM handle) const noexcept;
+    NSTCITEMSTATE stateOf(Node* node) const noexcept;
+    HRESULT selectedItems(IShellItemArray** items) const;
+    // Set while we expand or collapse a row ourselves: the tree view's notices of it are ours.
+    bool expandingOurselves = false;
+    // Set while the program selects through the interface: Windows sends no state events then.
+    bool programSelecting = false;
+    Node* editing = nullptr;  // the item whose label is being edited
+
+private:
+    void applyStyles() noexcept;
+    void applyCheckBoxes(bool wasOn) noexcept;
+    HRESULT insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
+    HRESULT insertChildren(Node* node);
+    void setDisabled(Node* node, bool disabled) noexcept;
+
+    HWND host = nullptr;
+    HWND tree = nullptr;
+    HIMAGELIST images = nullptr;       // the system's; never destroyed by us
+    HIMAGELIST stateImages = nullptr;  // ours: the check boxes of the kinds in checkKinds
+    NSTCSTYLE checkKinds = 0;
+    NSTCSTYLE styles = 0;
+    bool mouseInside = false;
+    Icons rowIcons;              // before the nodes: they leave its waiting list when they go
+    Model nodes{&rowIcons};
+};
+
+} // namespace shelltree

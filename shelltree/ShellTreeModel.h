@@ -1,0 +1,115 @@
+// The node model of our tree control: the roots, the nodes shown under them, enumeration of a
+// folder through the root's filter, lookup by ID list, and the guard that keeps removed roots
+// alive while a callback is running. It knows no window; the host gives each node a row.
+//   Node   one shown item and the nodes of its shown children
+//   Root   a root's enumeration flags, style, filter and node
+//   Model  the roots, and what is done to them
+#pragma once
+#include "ShellTreeItem.h"
+#include <commctrl.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shelltree {
+
+struct Node;
+struct Root;
+
+// Told when a node goes, so that nothing is left waiting for it.
+class NodeWatcher {
+public:
+    virtual void nodeGone(Node* node) noexcept = 0;
+
+protected:
+    ~NodeWatcher() = default;
+};
+
+struct Node {
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    ~Node();
+
+    NodeWatcher* watcher = nullptr;
+    Node* parent = nullptr;
+    Root* root = nullptr;
+    HTREEITEM handle = nullptr;  // its row, given by the host; null while not shown
+    ComRef<Item> item;
+    std::wstring name;  // the display name, fetched when first needed
+    bool named = false;
+    int level = 0;
+    bool folder = false;
+    bool enumerated = false;
+    bool disabled = false;
+    bool childrenKnown = false;  // whether it may have children was decided, in mayHaveChildren
+    bool childrenLikely = true;
+    UINT iconTicket = 0;  // its icons are being looked up
+    std::vector<std::unique_ptr<Node>> children;
+};
+
+struct Root {
+    SHCONTF flags = 0;
+    NSTCROOTSTYLE style = 0;
+    ComRef<IShellItemFilter> filter;
+    std::unique_ptr<Node> node;
+    bool removed = false;
+};
+
+class Model {
+public:
+    // Held for the length of every call that may reach a sink or a filter: roots removed
+    // meanwhile stay alive until the outermost guard ends, so callers never hold a dangling node.
+    class Guard {
+    public:
+        explicit Guard(Model& m) noexcept : model(m) { ++model.busyDepth; }
+        ~Guard();
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+    private:
+        Model& model;
+    };
+
+    explicit Model(NodeWatcher* nodeWatcher = nullptr) noexcept : watcher(nodeWatcher) {}
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    const std::vector<std::unique_ptr<Root>>& roots() const noexcept { return list; }
+    // Whether the node's root was removed (by a callback, while the caller held the node).
+    static bool gone(const Node* node) noexcept { return node->root->removed; }
+
+    // Makes a root for `item` at `index` (past the end or negative: last); null without memory.
+    Root* addRoot(size_t index, ComRef<Item> item, SHCONTF flags, NSTCROOTSTYLE style, IShellItemFilter* filter);
+    // Takes a root out of the list; it stays alive while a guard is held.
+    std::unique_ptr<Root> takeRoot(size_t index) noexcept;
+    void retire(std::unique_ptr<Root> root) noexcept;
+    // Removes every root and forgets them.
+    void clear() noexcept;
+    // The index of the root whose item is `list`, or -1.
+    int rootIndexOf(PCIDLIST_ABSOLUTE list) const noexcept;
+
+    // The children of `node` that its root's filter lets through, folders first, then in the
+    // folder's own order. `owner` is the window for any UI the folder shows.
+    HRESULT listChildren(Node* node, HWND owner, bool junctions, std::vector<std::unique_ptr<Node>>& shown);
+    // Finds the node of `target`: S_OK with `found`; S_FALSE with `pending`, a folder on the way
+    // that must be enumerated before the walk can go on; E_INVALIDARG when no root holds it.
+    // A hidden root is found too, though it has no row.
+    HRESULT find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) const;
+    static const std::wstring& displayName(Node* node);
+    // Whether the node shows an expando before it is opened: a folder known to have no
+    // children shows none. Decided once, when the row is first drawn.
+    static bool mayHaveChildren(Node* node) noexcept;
+
+private:
+    static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
+    static SHCONTF enumFlags(Node* node);
+    static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown);
+
+    NodeWatcher* watcher;
+    std::vector<std::unique_ptr<Root>> list;
+    std::vector<std::unique_ptr<Root>> retired;
+    int busyDepth = 0;
+};
+
+} // namespace shelltree

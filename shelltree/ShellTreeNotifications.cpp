@@ -1,0 +1,219 @@
+// The tree view's notifications (see ShellTreeNotifications.h).
+#include "ShellTreeNotifications.h"
+#include "ShellTreeContextMenu.h"
+#include "ShellTreeHost.h"
+#include <windowsx.h>
+
+namespace shelltree {
+namespace {
+
+Node* nodeOfItem(const TVITEMW& item) noexcept
+{
+    return reinterpret_cast<Node*>(item.lParam);
+}
+
+LRESULT onClick(Host& host, UINT code)
+{
+    const NSTCECLICKTYPE type = code == NM_CLICK    ? NSTCECT_LBUTTON
+                                : code == NM_DBLCLK ? (NSTCECT_LBUTTON | NSTCECT_DBLCLICK)
+                                                    : NSTCECT_RBUTTON;
+    HWND tree = host.treeView();
+    const DWORD position = GetMessagePos();
+    TVHITTESTINFO hit = {};
+    hit.pt = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    ScreenToClient(tree, &hit.pt);
+    Node* node = host.nodeOf(TreeView_HitTest(tree, &hit));
+    HRESULT hr = S_FALSE;
+    if (INameSpaceTreeControlEvents* events = host.events())
+        hr = events->OnItemClick(node ? node->item.get() : nullptr, hit.flags & 0x7F, type);
+    if (hr == S_OK)
+        return TRUE;
+    if (code == NM_RCLICK && node) {
+        POINT screen = hit.pt;
+        ClientToScreen(tree, &screen);
+        showContextMenu(host, node, screen);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
+{
+    Node* node = nodeOfItem(info->item);
+    if (!node)
+        return 0;
+    if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
+        lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
+    if (info->item.mask & TVIF_CHILDREN)
+        info->item.cChildren = Model::mayHaveChildren(node) ? 1 : 0;
+    if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
+        return 0;
+    if (host.icons().rowIcons(node, host.events(), info->item.iImage, info->item.iSelectedImage))
+        info->item.mask |= TVIF_DI_SETITEM;
+    return 0;
+}
+
+LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
+{
+    Node* node = nodeOfItem(view->itemNew);
+    if (!node || host.expandingOurselves)
+        return FALSE;
+    // The sink's answers are information: Windows expands whatever they are.
+    const bool expanding = (view->action & TVE_EXPAND) != 0;
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events)
+        events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, expanding ? NSTCIS_EXPANDED : NSTCIS_NONE);
+    if (!expanding || Model::gone(node))
+        return FALSE;
+    if ((events = host.events()) != nullptr)
+        events->OnBeforeExpand(node->item.get());
+    if (!Model::gone(node))
+        host.fill(node);
+    return FALSE;
+}
+
+LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
+{
+    Node* node = nodeOfItem(view->itemNew);
+    INameSpaceTreeControlEvents* events = host.events();
+    if (!node || host.expandingOurselves || !events)
+        return 0;
+    if (view->action & TVE_EXPAND)
+        events->OnAfterExpand(node->item.get());
+    if ((events = host.events()) != nullptr)
+        events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, host.stateOf(node) & NSTCIS_EXPANDED);
+    return 0;
+}
+
+LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
+{
+    // The sink's answer is information: Windows selects whatever it is.
+    Node* node = nodeOfItem(view->itemNew);
+    INameSpaceTreeControlEvents* events = host.events();
+    if (node && events && !host.programSelecting)
+        events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
+    return FALSE;
+}
+
+LRESULT onSelectionChanged(Host& host, NMTREEVIEWW* view)
+{
+    INameSpaceTreeControlEvents* events = host.events();
+    if (!events)
+        return 0;
+    ComRef<INameSpaceTreeControlEvents> keep(events);
+    Node* old = nodeOfItem(view->itemOld);
+    Node* node = nodeOfItem(view->itemNew);
+    if (old && old->handle && !host.programSelecting)
+        events->OnItemStateChanged(old->item.get(), NSTCIS_SELECTED, NSTCIS_NONE);
+    if (node && !host.programSelecting)
+        events->OnItemStateChanged(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
+    ComRef<IShellItemArray> selection;
+    if (SUCCEEDED(host.selectedItems(selection.put())) && host.events())
+        host.events()->OnSelectionChanged(selection.get());
+    return 0;
+}
+
+LRESULT onBeginLabelEdit(Host& host, NMTVDISPINFOW* info)
+{
+    Node* node = nodeOfItem(info->item);
+    if (!node || ILIsEmpty(node->item->childId()))
+        return TRUE;
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && FAILED(events->OnBeginLabelEdit(node->item.get())))
+        return TRUE;
+    host.editing = node;
+    return FALSE;
+}
+
+// Renames the node's item to `text` in its folder; false when the folder refuses.
+bool rename(Host& host, Node* node, LPCWSTR text)
+{
+    PITEMID_CHILD renamed = nullptr;
+    IShellFolder* folder = node->item->parentFolder();
+    if (FAILED(folder->SetNameOf(host.window(), node->item->childId(), text, SHGDN_INFOLDER, &renamed)) || !renamed)
+        return false;
+    bool accepted = false;
+    ComRef<Item> item;
+    IdList parentList(ILCloneFull(node->item->idList()));
+    if (parentList && ILRemoveLastID(parentList.get())) {
+        IdList absolute(ILCombine(parentList.get(), renamed));
+        if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
+            node->item = item;
+            node->name = text;
+            node->named = true;
+            accepted = true;
+        }
+    }
+    ILFree(renamed);
+    return accepted;
+}
+
+LRESULT onEndLabelEdit(Host& host, NMTVDISPINFOW* info)
+{
+    // Wine's tree view may end one edit twice; only the first end counts.
+    Node* node = nodeOfItem(info->item);
+    if (!node || node != host.editing)
+        return FALSE;
+    host.editing = nullptr;
+    const BOOL accepted = info->item.pszText && node->parent && rename(host, node, info->item.pszText);
+    if (INameSpaceTreeControlEvents* events = host.events())
+        events->OnEndLabelEdit(node->item.get());
+    return accepted;
+}
+
+LRESULT onInfoTip(Host& host, NMTVGETINFOTIPW* tip)
+{
+    Node* node = reinterpret_cast<Node*>(tip->lParam);
+    if (!node || !tip->pszText || tip->cchTextMax <= 0)
+        return 0;
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && SUCCEEDED(events->OnGetToolTip(node->item.get(), tip->pszText, tip->cchTextMax)))
+        return 0;
+    // Without a tip from the sink, the shell's own tip for the item.
+    ComRef<IQueryInfo> info;
+    PCUITEMID_CHILD child = node->item->childId();
+    LPWSTR text = nullptr;
+    if (!ILIsEmpty(child) &&
+        SUCCEEDED(node->item->parentFolder()->GetUIObjectOf(host.window(), 1, &child, IID_IQueryInfo, nullptr,
+                                                            info.putVoid())) &&
+        SUCCEEDED(info->GetInfoTip(QITIPF_DEFAULT, &text)) && text) {
+        lstrcpynW(tip->pszText, text, tip->cchTextMax);
+        CoTaskMemFree(text);
+    }
+    return 0;
+}
+
+LRESULT onStateImageChanging(Host& host, NMTVSTATEIMAGECHANGING* change)
+{
+    Node* node = host.nodeOf(change->hti);
+    INameSpaceTreeControlEvents* events = host.events();
+    if (node && events && FAILED(events->OnBeforeStateImageChange(node->item.get())))
+        return TRUE;
+    return FALSE;
+}
+
+} // namespace
+
+LRESULT notify(Host& host, NMHDR* header)
+{
+    auto* view = reinterpret_cast<NMTREEVIEWW*>(header);
+    auto* info = reinterpret_cast<NMTVDISPINFOW*>(header);
+    switch (header->code) {
+    case NM_CLICK:
+    case NM_DBLCLK:
+    case NM_RCLICK: return onClick(host, header->code);
+    case TVN_GETDISPINFOW: return onDisplayInfo(host, info);
+    case TVN_ITEMEXPANDINGW: return onExpanding(host, view);
+    case TVN_ITEMEXPANDEDW: return onExpanded(host, view);
+    case TVN_SELCHANGINGW: return onSelectionChanging(host, view);
+    case TVN_SELCHANGEDW: return onSelectionChanged(host, view);
+    case TVN_BEGINLABELEDITW: return onBeginLabelEdit(host, info);
+    case TVN_ENDLABELEDITW: return onEndLabelEdit(host, info);
+    case TVN_GETINFOTIPW: return onInfoTip(host, reinterpret_cast<NMTVGETINFOTIPW*>(header));
+    case NM_TVSTATEIMAGECHANGING:
+        return onStateImageChanging(host, reinterpret_cast<NMTVSTATEIMAGECHANGING*>(header));
+    }
+    return 0;
+}
+
+} // namespace shelltree

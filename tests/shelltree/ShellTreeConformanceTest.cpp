@@ -1,0 +1,372 @@
+// Our namespace tree control answers as Windows' own does: results, windows a client may
+// subclass, sinks that ignore events, the messages its tree view gets, rectangles and hit tests.
+// Expected values are raw numbers, as Windows gives them or its documentation states them.
+#include "ShellTreeFixtures.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// A client's subclass of the usual kind: it keeps the procedure it replaced in GWLP_USERDATA
+// and counts the messages it passes on.
+LONG subclassedMessages = 0;
+
+LRESULT CALLBACK clientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    ++subclassedMessages;
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
+}
+
+void subclass(HWND hwnd)
+{
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(clientProc));
+}
+
+// As accessibility tools do: every window made on this thread is subclassed as it is created.
+LRESULT CALLBACK subclassEveryWindow(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND)
+        subclass(reinterpret_cast<HWND>(wParam));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Whether the tree works: it expands its root, lists the children and moves the selection.
+void expectAWorkingTree(INameSpaceTreeControl2* control, HWND tree, const TempTree& files)
+{
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    EXPECT_EQ((std::vector<std::wstring>{L"a", L"b"}), treeTexts(tree, TreeView_GetRoot(tree)));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"a").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    SendMessageW(tree, WM_KEYDOWN, VK_DOWN, 0);
+    NSTCITEMSTATE state = 0;
+    EXPECT_EQ(S_OK, control->GetItemState(files.item(L"b").get(), NSTCIS_SELECTED, &state));
+    EXPECT_EQ(NSTCIS_SELECTED, state);
+}
+
+TEST_F(ShellTreeControl, ClientsMaySubclassBothWindowsAfterInitialize)
+{
+    files.add(L"a");
+    files.add(L"b");
+    subclassedMessages = 0;
+    subclass(GetParent(tree));
+    subclass(tree);
+    expectAWorkingTree(control.get(), tree, files);
+    EXPECT_GT(subclassedMessages, 0);
+    parent.destroy();
+    EXPECT_EQ(1, ShellTreeLiveObjects()) << "only the control, which we still hold";
+}
+
+TEST(ShellTreeSubclassing, ClientsMaySubclassBothWindowsAsTheyAreCreated)
+{
+    TempTree files;
+    files.add(L"a");
+    files.add(L"b");
+    {
+        ParentWindow parent;
+        ComRef<INameSpaceTreeControl2> control;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(control.put())));
+        subclassedMessages = 0;
+        HHOOK hook = SetWindowsHookExW(WH_CBT, subclassEveryWindow, nullptr, GetCurrentThreadId());
+        ASSERT_NE(nullptr, hook);
+        RECT rect = {0, 0, 300, 300};
+        const HRESULT hr = control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS);
+        UnhookWindowsHookEx(hook);
+        ASSERT_EQ(S_OK, hr);
+        HWND tree = treeOf(control.get());
+        ASSERT_NE(nullptr, tree);
+        EXPECT_EQ(reinterpret_cast<LONG_PTR>(clientProc), GetWindowLongPtrW(GetParent(tree), GWLP_WNDPROC))
+            << "the client's subclass of the host window stays in place";
+        expectAWorkingTree(control.get(), tree, files);
+        EXPECT_GT(subclassedMessages, 0);
+        control.reset();
+    }
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+TEST_F(ShellTreeControl, ASinkThatIgnoresEventsStopsNothing)
+{
+    files.add(L"folder\\inner");
+    files.add(L"second");
+    for (HRESULT answer : {E_NOTIMPL, S_FALSE}) {
+        SCOPED_TRACE(testing::Message() << "every answer 0x" << std::hex << answer);
+        RecordingSink ignoring;
+        ignoring.answerAll = answer;
+        DWORD cookie = 0;
+        ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&ignoring), &cookie));
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+        EXPECT_EQ((std::vector<std::wstring>{L"folder", L"second"}), treeTexts(tree, TreeView_GetRoot(tree)));
+        ASSERT_EQ(S_OK, control->SetItemState(files.item(L"folder").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+
+        SendMessageW(tree, WM_KEYDOWN, VK_RIGHT, 0);
+        NSTCITEMSTATE state = 0;
+        EXPECT_EQ(S_OK, control->GetItemState(files.item(L"folder").get(), NSTCIS_EXPANDED, &state));
+        EXPECT_EQ(NSTCIS_EXPANDED, state) << "a key expands the folder";
+        SendMessageW(tree, WM_KEYDOWN, VK_DOWN, 0);
+        EXPECT_EQ(S_OK, control->GetItemState(files.item(L"folder\\inner").get(), NSTCIS_SELECTED, &state));
+        EXPECT_EQ(NSTCIS_SELECTED, state) << "a key moves the selection";
+        SendMessageW(tree, WM_KEYDOWN, VK_END, 0);
+        EXPECT_EQ(S_OK, control->GetItemState(files.item(L"second").get(), NSTCIS_SELECTED, &state));
+        EXPECT_EQ(NSTCIS_SELECTED, state) << "End goes to the last row";
+
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+        ASSERT_EQ(S_OK, control->TreeUnadvise(cookie));
+        EXPECT_EQ(1, ignoring.refs);
+    }
+}
+
+// A sink offering none of the event interfaces.
+class NoSink final : public IUnknown {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = nullptr;
+        if (riid != IID_IUnknown)
+            return E_NOINTERFACE;
+        *ppv = this;
+        AddRef();
+        return S_OK;
+    }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+    LONG refs = 1;
+};
+
+TEST_F(ShellTreeControl, ResultsAreThoseWindowsGives)
+{
+    ComRef<INameSpaceTreeControl2> fresh;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(fresh.put())));
+    HWND window = reinterpret_cast<HWND>(1);
+    IShellItem* item = reinterpret_cast<IShellItem*>(1);
+    IShellItemArray* array = reinterpret_cast<IShellItemArray*>(1);
+    DWORD cookie = 0;
+    NoSink none;
+    RECT rect = {0, 0, 10, 10};
+    struct Case {
+        const char* call;
+        HRESULT expected;
+        std::function<HRESULT()> run;
+    };
+    const Case cases[] = {
+        {"GetWindow before Initialize", 0x00000000, [&] { return IUnknown_GetWindow(fresh.get(), &window); }},
+        {"AppendRoot before Initialize", static_cast<HRESULT>(0x80004005),
+         [&] { return fresh->AppendRoot(files.item().get(), allItems, 0, nullptr); }},
+        {"RemoveAllRoots before Initialize", static_cast<HRESULT>(0x80070057), [&] { return fresh->RemoveAllRoots(); }},
+        {"Initialize with no parent", static_cast<HRESULT>(0x8007057E),
+         [&] { return fresh->Initialize(nullptr, &rect, 0); }},
+        {"Initialize with a bad parent", static_cast<HRESULT>(0x80070578),
+         [&] { return fresh->Initialize(reinterpret_cast<HWND>(0x7FFF0), &rect, 0); }},
+        {"RemoveAllRoots with no roots", static_cast<HRESULT>(0x80070057), [&] { return control->RemoveAllRoots(); }},
+        {"GetRootItems with no roots", static_cast<HRESULT>(0x80070057), [&] { return control->GetRootItems(&array); }},
+        {"RemoveRoot(NULL)", static_cast<HRESULT>(0x80004002), [&] { return control->RemoveRoot(nullptr); }},
+        {"HitTest(NULL)", static_cast<HRESULT>(0x80004003), [&] { return control->HitTest(nullptr, &item); }},
+        {"GetNextItem(NULL)", static_cast<HRESULT>(0x80004005),
+         [&] { return control->GetNextItem(nullptr, NSTCGNI_CHILD, &item); }},
+        {"TreeAdvise without event interfaces", static_cast<HRESULT>(0x80004005),
+         [&] { return control->TreeAdvise(&none, &cookie); }},
+        {"TreeUnadvise of an unknown cookie", 0x00000000, [&] { return control->TreeUnadvise(77); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.run()) << c.call;
+    EXPECT_EQ(nullptr, window);
+    EXPECT_EQ(nullptr, item);
+    EXPECT_EQ(nullptr, array);
+    EXPECT_EQ(1, none.refs);
+
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    EXPECT_EQ(S_OK, control->TreeUnadvise(cookie + 1));
+    EXPECT_GT(sink.refs, 1) << "an unknown cookie releases nothing";
+    EXPECT_EQ(S_OK, control->TreeUnadvise(cookie));
+    EXPECT_EQ(1, sink.refs);
+}
+
+// The tree view's messages a subclass of it records, with the state fields of TVM_SETITEMW.
+std::vector<std::string> recorded;
+
+LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    char line[96] = "";
+    if (msg == TVM_SETITEMW || msg == TVM_SETITEMA) {
+        const auto* item = reinterpret_cast<const TVITEMEXW*>(lParam);
+        snprintf(line, sizeof(line), "%s mask=0x%x state=0x%x/0x%x ex=0x%x", msg == TVM_SETITEMW ? "SETITEMW" : "SETITEMA",
+                 item->mask, item->state, item->stateMask, (item->mask & TVIF_STATEEX) ? item->uStateEx : 0);
+    } else if (msg == TVM_SELECTITEM) {
+        snprintf(line, sizeof(line), "SELECTITEM");
+    } else if (msg == TVM_ENSUREVISIBLE) {
+        snprintf(line, sizeof(line), "ENSUREVISIBLE");
+    }
+    if (line[0])
+        recorded.push_back(line);
+    auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ShellTreeControl, ItemStatesReachTheTreeViewAsWindowsSendsThem)
+{
+    files.add(L"child");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    SetWindowLongPtrW(tree, GWLP_USERDATA, GetWindowLongPtrW(tree, GWLP_WNDPROC));
+    SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingProc));
+    ComRef<IShellItem> child = files.item(L"child");
+    struct Case {
+        NSTCITEMSTATE mask, flags;
+        std::vector<std::string> expected;
+    };
+    // TVIF_HANDLE|TVIF_STATE = 0x18, TVIS_BOLD = 0x10; TVIF_STATEEX = 0x100, TVIS_EX_DISABLED = 0x2.
+    const Case cases[] = {
+        {0x1 /* SELECTED */, 0x1, {"SELECTITEM", "ENSUREVISIBLE"}},
+        {0x4 /* BOLD */, 0x4, {"SETITEMW mask=0x18 state=0x10/0x10 ex=0x0"}},
+        {0x4, 0x0, {"SETITEMW mask=0x18 state=0x0/0x10 ex=0x0"}},
+        {0x8 /* DISABLED */, 0x8, {"SETITEMW mask=0x110 state=0x0/0x0 ex=0x2"}},
+        {0x8, 0x0, {"SETITEMW mask=0x110 state=0x0/0x0 ex=0x0"}},
+        {0xFFFF, 0x0, {"SETITEMW mask=0x18 state=0x0/0x10 ex=0x0", "SETITEMW mask=0x110 state=0x0/0x0 ex=0x0"}},
+    };
+    for (const Case& c : cases) {
+        recorded.clear();
+        ASSERT_EQ(S_OK, control->SetItemState(child.get(), c.mask, c.flags));
+        EXPECT_EQ(c.expected, recorded) << "mask 0x" << std::hex << c.mask << " flags 0x" << c.flags;
+    }
+    NSTCITEMSTATE state = 0;
+    EXPECT_EQ(S_OK, control->GetItemState(child.get(), NSTCIS_SELECTED, &state));
+    EXPECT_EQ(NSTCIS_SELECTED, state) << "clearing every flag does not deselect";
+}
+
+TEST_F(ShellTreeControl, CustomStatesTakeAnyNumberAndGiveBackWhatTheImageShows)
+{
+    files.add(L"child");
+    ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_CHECKBOXES, NSTCS_CHECKBOXES));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ComRef<IShellItem> child = files.item(L"child");
+    const std::pair<int, int> cases[] = {{0, 0}, {2, 2}, {15, 15}, {17, 1}, {-1, 15}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(S_OK, control->SetItemCustomState(child.get(), c.first)) << c.first;
+        int shown = -7;
+        EXPECT_EQ(S_OK, control->GetItemCustomState(child.get(), &shown));
+        EXPECT_EQ(c.second, shown) << "set " << c.first;
+    }
+}
+
+TEST_F(ShellTreeControl, AnItemsRectIsItsWholeRowOnTheScreenAndHitTestFindsIt)
+{
+    files.add(L"first");
+    files.add(L"second");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    RECT client;
+    GetClientRect(tree, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(tree, &origin);
+    for (const wchar_t* name : {L"first", L"second"}) {
+        RECT rect = {};
+        ASSERT_EQ(S_OK, control->GetItemRect(files.item(name).get(), &rect));
+        EXPECT_EQ(origin.x, rect.left) << "the row starts at the tree's left edge";
+        EXPECT_EQ(origin.x + client.right, rect.right) << "and ends at its right edge";
+        POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ComRef<IShellItem> hit;
+        ASSERT_EQ(S_OK, control->HitTest(&middle, hit.put()));
+        EXPECT_EQ(name, nameOf(hit.get()));
+    }
+    POINT below = {origin.x + 5, origin.y + client.bottom - 2};
+    ComRef<IShellItem> nothing;
+    EXPECT_EQ(S_FALSE, control->HitTest(&below, nothing.put()));
+    EXPECT_EQ(nullptr, nothing.get());
+}
+
+TEST_F(ShellTreeControl, RootsGoWhereTheirIndexSays)
+{
+    files.add(L"a\\");
+    files.add(L"b\\");
+    files.add(L"c\\");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item(L"b").get(), allItems, NSTCRS_VISIBLE, nullptr));
+    const std::pair<int, const wchar_t*> cases[] = {{-1, L"a"}, {99, L"c"}};
+    for (const auto& c : cases)
+        ASSERT_EQ(S_OK, control->InsertRoot(c.first, files.item(c.second).get(), allItems, NSTCRS_VISIBLE, nullptr));
+    EXPECT_EQ((std::vector<std::wstring>{L"a", L"b", L"c"}), treeTexts(tree, TVI_ROOT))
+        << "-1 puts the root first, past the end last";
+}
+
+TEST_F(ShellTreeControl, ARootNeverExpandedHasNoChildYet)
+{
+    files.add(L"inside");
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_VISIBLE, &filter));
+    sink.log.clear();
+    IShellItem* child = reinterpret_cast<IShellItem*>(1);
+    EXPECT_EQ(E_FAIL, control->GetNextItem(files.item().get(), NSTCGNI_CHILD, &child));
+    EXPECT_EQ(nullptr, child);
+    EXPECT_TRUE(filter.offered.empty()) << "nothing was enumerated";
+    EXPECT_TRUE(sink.calls("OnItemAdded").empty());
+
+    ASSERT_EQ(S_OK, control->SetItemState(files.item().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
+    ASSERT_EQ(S_OK, control->GetNextItem(files.item().get(), NSTCGNI_CHILD, &child));
+    EXPECT_EQ(L"inside", nameOf(child));
+    child->Release();
+    control->TreeUnadvise(cookie);
+}
+
+TEST_F(ShellTreeControl, AnExpandedRootBecomesTheSelection)
+{
+    files.add(L"inside");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ComRef<IShellItemArray> selection;
+    ComRef<IShellItem> selected;
+    ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
+    ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put()));
+    EXPECT_EQ(nameOf(files.item().get()), nameOf(selected.get()));
+}
+
+} // namespace
+
+namespace {
+
+// Pixels other than the background in the expando's place of a row: left of its icon.
+int expandoPixels(HWND tree, HTREEITEM row)
+{
+    RECT text = {};
+    *reinterpret_cast<HTREEITEM*>(&text) = row;
+    if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)))
+        return -1;
+    const int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
+    HDC dc = GetDC(tree);
+    const COLORREF background = GetPixel(dc, 0, 0);
+    int count = 0;
+    for (int y = text.top; y < text.bottom; ++y)
+        for (int x = std::max(0, static_cast<int>(text.left) - 16 - indent); x < text.left - 18; ++x)
+            count += GetPixel(dc, x, y) != background;
+    ReleaseDC(tree, dc);
+    return count;
+}
+
+TEST_F(ShellTreeControl, AFolderKnownToBeEmptyShowsNoExpando)
+{
+    files.add(L"empty\\");
+    files.add(L"full\\file");
+    files.add(L"onlyFiles\\file");
+    ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_HASLINES, 0));
+    struct Case {
+        SHCONTF flags;
+        const wchar_t* folder;
+        bool expando;
+    };
+    const Case cases[] = {
+        {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, L"empty", false},
+        {SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, L"full", true},
+        {SHCONTF_FOLDERS, L"onlyFiles", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), c.flags, NSTCRS_EXPANDED, nullptr));
+        RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        pump();
+        HTREEITEM row = findTreeItem(tree, TreeView_GetRoot(tree), c.folder);
+        ASSERT_NE(nullptr, row) << narrow(c.folder);
+        const int pixels = expandoPixels(tree, row);
+        EXPECT_EQ(c.expando, pixels > 0) << narrow(c.folder) << " flags 0x" << std::hex << c.flags << ": " << std::dec
+                                         << pixels << " pixels";
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+}
+
+} // namespace
