@@ -1,0 +1,259 @@
+// The host's own effects of the styles (see ShellTreeStyleEffects.h).
+#include "ShellTreeStyleEffects.h"
+#include "ShellTreeCheckBoxes.h"
+#include "ShellTreeEmptyText.h"
+#include "ShellTreeHost.h"
+#include "ShellTreeNotifications.h"
+#include <windowsx.h>
+
+namespace shelltree {
+namespace {
+
+constexpr int tipLength = 1024;
+
+bool userAction(UINT action) noexcept { return action == TVC_BYMOUSE || action == TVC_BYKEYBOARD; }
+
+bool isAncestor(HWND tree, HTREEITEM ancestor, HTREEITEM row) noexcept
+{
+    for (HTREEITEM up = row; up; up = TreeView_GetParent(tree, up))
+        if (up == ancestor)
+            return true;
+    return false;
+}
+
+bool expanded(HWND tree, HTREEITEM row) noexcept
+{
+    return (TreeView_GetItemState(tree, row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+} // namespace
+
+void StyleEffects::applied(Host& host) noexcept
+{
+    HWND tree = host.treeView();
+    if (!tree)
+        return;
+    if (host.style() & NSTCS_NOINFOTIP)
+        tips.destroy();
+    else
+        tips.attach(tree);
+    if (!(host.style() & NSTCS_AUTOHSCROLL))
+        scroll.reset(tree);
+}
+
+void StyleEffects::release() noexcept
+{
+    tips.destroy();
+    hover = Hover();
+    scroll = SideScroll();
+    if (underlined)
+        DeleteObject(underlined);
+    underlined = nullptr;
+    underlinedFrom = nullptr;
+}
+
+bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LRESULT& result)
+{
+    HWND tree = host.treeView();
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
+        const MSG relayed = {tree, msg, 0, lParam};
+        tips.relay(relayed);
+    }
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (msg) {
+    case WM_MOUSEMOVE:
+        onMouseMove(host, point);
+        return false;
+    case WM_MOUSELEAVE:
+        hover.leave(tree);
+        return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        return onButtonDown(host, point);
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!header || !tips.attached() || header->hwndFrom != tips.window() || header->code != TTN_GETDISPINFOW)
+            return false;
+        result = tipText(host, reinterpret_cast<NMTTDISPINFOW*>(header));
+        return true;
+    }
+    }
+    return false;
+}
+
+void StyleEffects::onMouseMove(Host& host, POINT point)
+{
+    HWND tree = host.treeView();
+    TVHITTESTINFO hit = {};
+    hit.pt = point;
+    HTREEITEM row = TreeView_HitTest(tree, &hit);
+    RowButton button = RowButton::none;
+    Node* node = host.nodeOf(row);
+    if (node && (host.style() & anyRowButtons))
+        button = rowButtonAt(point, fullRow(tree, row), host.style(), node->folder);
+    const HTREEITEM before = hover.row();
+    hover.update(tree, row, button);
+    if (row && row != before && (host.style() & NSTCS_AUTOHSCROLL))
+        scroll.show(tree, row);
+}
+
+// A press on a row button or a check box is ours; the tree view neither selects nor toggles.
+bool StyleEffects::onButtonDown(Host& host, POINT point)
+{
+    HWND tree = host.treeView();
+    TVHITTESTINFO hit = {};
+    hit.pt = point;
+    HTREEITEM row = TreeView_HitTest(tree, &hit);
+    Node* node = host.nodeOf(row);
+    if (!node)
+        return false;
+    const RowButton button = (host.style() & anyRowButtons)
+                                 ? rowButtonAt(point, fullRow(tree, row), host.style(), node->folder)
+                                 : RowButton::none;
+    if (button != RowButton::none) {
+        ComRef<Item> item = node->item;
+        if (INameSpaceTreeControlEvents* events = host.events())
+            events->OnItemClick(item.get(), rowButtonHit(button), NSTCECT_LBUTTON);
+        return true;
+    }
+    if (!(hit.flags & TVHT_ONITEMSTATEICON) || !(host.style() & anyCheckBoxes))
+        return false;
+    ComRef<Item> item = node->item;
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON) == S_OK)
+        return true;
+    cycleCheckBox(host, row);
+    return true;
+}
+
+bool StyleEffects::onKey(Host& host, UINT msg, WPARAM key)
+{
+    if (key != VK_SPACE || !(host.style() & anyCheckBoxes) || (msg != WM_KEYDOWN && msg != WM_CHAR))
+        return false;
+    HWND tree = host.treeView();
+    HTREEITEM row = TreeView_GetSelection(tree);
+    if (!host.nodeOf(row))
+        return false;
+    if (msg == WM_KEYDOWN)
+        cycleCheckBox(host, row);
+    return true;
+}
+
+// The sink hears of the change first and may refuse it with a failure.
+void StyleEffects::cycleCheckBox(Host& host, HTREEITEM row)
+{
+    HWND tree = host.treeView();
+    Node* node = host.nodeOf(row);
+    if (!node)
+        return;
+    ComRef<Item> item = node->item;
+    if (INameSpaceTreeControlEvents* events = host.events())
+        if (FAILED(events->OnBeforeStateImageChange(item.get())))
+            return;
+    if (!host.nodeOf(row))
+        return;  // the sink removed it
+    const int current = (TreeView_GetItemState(tree, row, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK) >> 12;
+    const int next = nextCheckBoxState(host.style(), current);
+    TreeView_SetItemState(tree, row, INDEXTOSTATEIMAGEMASK(next), TVIS_STATEIMAGEMASK);
+}
+
+LRESULT StyleEffects::tipText(Host& host, NMTTDISPINFOW* info)
+{
+    tip.clear();
+    info->lpszText = const_cast<LPWSTR>(L"");
+    Node* node = host.nodeOf(tips.row());
+    if (!node)
+        return 0;
+    wchar_t text[tipLength] = L"";
+    NMTVGETINFOTIPW request = {};
+    request.hdr.hwndFrom = host.treeView();
+    request.hdr.idFrom = GetDlgCtrlID(host.treeView());
+    request.hdr.code = TVN_GETINFOTIPW;
+    request.pszText = text;
+    request.cchTextMax = tipLength;
+    request.hItem = node->handle;
+    request.lParam = reinterpret_cast<LPARAM>(node);
+    notify(host, &request.hdr);
+    tip = text;
+    info->lpszText = const_cast<LPWSTR>(tip.c_str());
+    return 0;
+}
+
+void StyleEffects::painted(Host& host) noexcept
+{
+    if (host.style() & NSTCS_EMPTYTEXT)
+        paintEmptyTree(host.treeView());
+}
+
+HFONT StyleEffects::hotFont(HWND tree, HFONT base) noexcept
+{
+    if (underlined && underlinedFrom == base)
+        return underlined;
+    LOGFONTW font = {};
+    if (!GetObjectW(base ? base : GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font))
+        return nullptr;
+    font.lfUnderline = TRUE;
+    if (underlined)
+        DeleteObject(underlined);
+    underlined = CreateFontIndirectW(&font);
+    underlinedFrom = base;
+    (void)tree;
+    return underlined;
+}
+
+LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
+{
+    NMCUSTOMDRAW& paint = draw->nmcd;
+    HWND tree = host.treeView();
+    const auto row = reinterpret_cast<HTREEITEM>(paint.dwItemSpec);
+    if (!paint.lItemlParam) {
+        draw->clrText = GetSysColor(COLOR_GRAYTEXT);  // the "Empty" line
+        return CDRF_NEWFONT;
+    }
+    if (row != hover.row())
+        return CDRF_DODEFAULT;
+    LRESULT added = (host.style() & anyRowButtons) ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+    if ((host.style() & NSTCS_FAVORITESMODE) && !(paint.uItemState & CDIS_SELECTED)) {
+        HFONT font = hotFont(tree, reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
+        if (font)
+            SelectObject(paint.hdc, font);
+        draw->clrText = GetSysColor(COLOR_HOTLIGHT);
+        added |= CDRF_NEWFONT;
+    }
+    return added;
+}
+
+void StyleEffects::itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
+{
+    const auto row = reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec);
+    Node* node = reinterpret_cast<Node*>(draw->nmcd.lItemlParam);
+    if (!node || row != hover.row() || !(host.style() & anyRowButtons))
+        return;
+    HWND tree = host.treeView();
+    drawRowButtons(draw->nmcd.hdc, fullRow(tree, row), host.style(), node->folder, hover.button());
+}
+
+void StyleEffects::selectionChanged(Host& host, const NMTREEVIEWW& view)
+{
+    HWND tree = host.treeView();
+    HTREEITEM old = view.itemOld.hItem, now = view.itemNew.hItem;
+    if ((host.style() & NSTCS_AUTOHSCROLL) && now)
+        scroll.show(tree, now);
+    if (!(host.style() & NSTCS_SPRINGEXPAND) || !userAction(view.action) || !old || !host.nodeOf(old))
+        return;
+    if (expanded(tree, old) && !isAncestor(tree, old, now))
+        TreeView_Expand(tree, old, TVE_COLLAPSE);
+}
+
+void StyleEffects::expanded(Host& host, Node* node)
+{
+    if ((host.style2() & NTSCS2_NOSINGLETONAUTOEXPAND) || node->children.size() != 1)
+        return;
+    Node* only = node->children.front().get();
+    if (only->folder && only->handle)
+        TreeView_Expand(host.treeView(), only->handle, TVE_EXPAND);
+}
+
+bool StyleEffects::showsEmptyLine(const Host& host) noexcept { return (host.style() & NSTCS_EMPTYTEXT) != 0; }
+
+} // namespace shelltree

@@ -1,0 +1,62 @@
+// The effects of the styles that Wine's tree view lacks, given by the host itself: check-box
+// clicks through every kind, the row buttons and the favorites look's hot tracking on the row
+// under the mouse, info tips, sideways scrolling, spring expand, the single child opened with
+// its parent, the "Empty" line and the empty tree's text. The host calls in at each place.
+#pragma once
+#include "ShellTreeHover.h"
+#include "ShellTreeInfoTip.h"
+#include "ShellTreeSideScroll.h"
+#include <commctrl.h>
+#include <string>
+
+namespace shelltree {
+
+class Host;
+struct Node;
+
+class StyleEffects {
+public:
+    StyleEffects() = default;
+    ~StyleEffects() { release(); }
+    StyleEffects(const StyleEffects&) = delete;
+    StyleEffects& operator=(const StyleEffects&) = delete;
+
+    // ---- Told by the host
+    // The styles were set, or the windows made.
+    void applied(Host& host) noexcept;
+    // The windows go.
+    void release() noexcept;
+    // A message to the tree view, before the tree view sees it; true when it must not.
+    bool onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // A key the sink left to the tree; true when it was ours (the space bar on a check box).
+    bool onKey(Host& host, UINT msg, WPARAM key);
+    // The tree view has painted.
+    void painted(Host& host) noexcept;
+    // Custom draw of a row: what to add to the answer of its pre-paint stage.
+    LRESULT itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept;
+    void itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept;
+    // The user moved the selection (TVN_SELCHANGEDW).
+    void selectionChanged(Host& host, const NMTREEVIEWW& view);
+    // The user expanded `node` (TVN_ITEMEXPANDEDW).
+    void expanded(Host& host, Node* node);
+    // Whether a folder found empty shows the "Empty" line rather than losing its expando.
+    static bool showsEmptyLine(const Host& host) noexcept;
+    // The host's layout of the tree view, which sideways scrolling shifts.
+    SideScroll& sideScroll() noexcept { return scroll; }
+
+private:
+    void onMouseMove(Host& host, POINT point);
+    bool onButtonDown(Host& host, POINT point);
+    void cycleCheckBox(Host& host, HTREEITEM row);
+    LRESULT tipText(Host& host, NMTTDISPINFOW* info);
+    HFONT hotFont(HWND tree, HFONT base) noexcept;
+
+    Hover hover;
+    InfoTip tips;
+    SideScroll scroll;
+    std::wstring tip;         // the text of the tip shown, which the tooltip reads
+    HFONT underlined = nullptr;  // ours: the tree's font underlined, for the hot row
+    HFONT underlinedFrom = nullptr;
+};
+
+} // namespace shelltree
