@@ -1,0 +1,308 @@
+// Each style of our tree control, on and off, with what it measurably does: window style bits,
+// row heights, where the tree view stands, what a click or the mouse over a row does, what is
+// drawn. Styles that map to a tree-view style Wine's tree view lacks are given by the control.
+#include "ShellTreeFixtures.h"
+#include "ShellTree.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <windowsx.h>
+
+namespace {
+
+constexpr SHCONTF allItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
+constexpr NSTCSTYLE baseStyle = NSTCS_HASEXPANDOS | NSTCS_ROOTHASEXPANDO | NSTCS_FULLROWSELECT;
+
+// One control on the fixture's folder, made with the styles of one case.
+class Tree {
+public:
+    Tree(HWND parent, const RECT& rect, NSTCSTYLE style, NSTCSTYLE2 style2, RecordingSink& sink)
+    {
+        CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(control.put()));
+        RECT area = rect;
+        if (!control || FAILED(control->Initialize(parent, &area, style)))
+            return;
+        control->SetControlStyle2(static_cast<NSTCSTYLE2>(~0u), style2);
+        control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie);
+        tree = treeOf(control.get());
+    }
+    ~Tree()
+    {
+        if (control && cookie)
+            control->TreeUnadvise(cookie);
+        HWND host = nullptr;
+        if (control)
+            IUnknown_GetWindow(control.get(), &host);
+        control.reset();
+        if (host)
+            DestroyWindow(host);
+    }
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    ComRef<INameSpaceTreeControl2> control;
+    HWND tree = nullptr;
+    DWORD cookie = 0;
+};
+
+class ShellTreeStyles : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(0, ShellTreeLiveObjects()); }
+    void TearDown() override
+    {
+        parent.destroy();
+        EXPECT_EQ(0, ShellTreeLiveObjects()) << "nothing of ours stays alive";
+    }
+
+    // The row of `path`, a chain of names under the root's row.
+    HTREEITEM row(HWND tree, std::initializer_list<const wchar_t*> path) const
+    {
+        HTREEITEM at = TreeView_GetRoot(tree);
+        for (const wchar_t* name : path)
+            at = at ? findTreeItem(tree, at, name) : nullptr;
+        return at;
+    }
+    static POINT labelCentre(HWND tree, HTREEITEM at)
+    {
+        RECT rect = {};
+        TreeView_GetItemRect(tree, at, &rect, TRUE);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    static void mouse(HWND tree, POINT point, UINT down = 0, UINT up = 0)
+    {
+        POINT screen = point;
+        ClientToScreen(tree, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageW(tree, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+        if (down) {
+            PostMessageW(tree, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(point.x, point.y));
+            PostMessageW(tree, up, 0, MAKELPARAM(point.x, point.y));
+        }
+        pump();
+        UpdateWindow(tree);
+    }
+    static void click(HWND tree, HTREEITEM at) { mouse(tree, labelCentre(tree, at), WM_LBUTTONDOWN, WM_LBUTTONUP); }
+    static bool expanded(HWND tree, HTREEITEM at)
+    {
+        return at && (TreeView_GetItemState(tree, at, TVIS_EXPANDED) & TVIS_EXPANDED);
+    }
+    static int pixels(HWND tree, const RECT& rect, const std::function<bool(COLORREF)>& kind)
+    {
+        UpdateWindow(tree);
+        HDC dc = GetDC(tree);
+        int count = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                count += kind(GetPixel(dc, x, y));
+        ReleaseDC(tree, dc);
+        return count;
+    }
+    static RECT fullRow(HWND tree, HTREEITEM at)
+    {
+        RECT rect = {};
+        TreeView_GetItemRect(tree, at, &rect, FALSE);
+        RECT client = {};
+        GetClientRect(tree, &client);
+        rect.right = client.right;
+        return rect;
+    }
+    static bool reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 60 && GetBValue(c) < 60; }
+
+    TempTree files;
+    ParentWindow parent;
+    RecordingSink sink;
+    EmptyContextMenu menu;
+};
+
+// What a case measures on a control made with its styles.
+using Measure = std::function<int(ShellTreeStyles&, Tree&)>;
+
+struct StyleCase {
+    const char* name;
+    NSTCSTYLE style;
+    NSTCSTYLE2 style2;
+    int on, off;
+    RECT rect;
+    bool rooted;  // the fixture's folder is the control's expanded root
+    Measure measure;
+};
+
+} // namespace
+
+TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
+{
+    files.add(L"alpha\\inside\\");
+    files.add(L"beta\\");
+    files.add(L"one\\only\\deep\\");
+    files.add(L"void\\");
+    files.add(L"file");
+    files.add(L"a rather long folder name\\and a longer folder name inside it\\");
+    const RECT wide = {0, 0, 380, 400}, narrow = {0, 0, 120, 400};
+    const StyleCase cases[] = {
+        {"even height rounds an odd row height down", NSTCS_EVENHEIGHT, NSTCS2_DEFAULT, 16, 17, wide, true,
+         [](ShellTreeStyles&, Tree& t) {
+             SendMessageW(t.tree, TVM_SETITEMHEIGHT, 17, 0);
+             return static_cast<int>(SendMessageW(t.tree, TVM_GETITEMHEIGHT, 0, 0));
+         }},
+        {"spring expand collapses the folder the selection leaves", NSTCS_SPRINGEXPAND, NSTCS2_DEFAULT, 0, 1, wide,
+         true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM alpha = f.row(t.tree, {L"alpha"});
+             click(t.tree, alpha);
+             SendMessageW(t.tree, WM_KEYDOWN, VK_RIGHT, 0);
+             const bool opened = expanded(t.tree, alpha);
+             click(t.tree, f.row(t.tree, {L"beta"}));
+             return opened && expanded(t.tree, alpha) ? 1 : 0;
+         }},
+        {"favorites mode draws no lines", NSTCS_FAVORITESMODE | NSTCS_HASLINES, NSTCS2_DEFAULT, 0, 1, wide, true,
+         [](ShellTreeStyles&, Tree& t) { return (GetWindowLongPtrW(t.tree, GWL_STYLE) & TVS_HASLINES) ? 1 : 0; }},
+        {"favorites mode underlines the row under the mouse in the hot colour", NSTCS_FAVORITESMODE,
+         NSTCS2_DEFAULT, 1, 0, wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM file = f.row(t.tree, {L"file"});
+             mouse(t.tree, labelCentre(t.tree, file));
+             const COLORREF hot = GetSysColor(COLOR_HOTLIGHT);
+             return pixels(t.tree, fullRow(t.tree, file), [hot](COLORREF c) { return c == hot; }) > 0 ? 1 : 0;
+         }},
+        {"empty text shows the Empty line under a folder with nothing in it", NSTCS_EMPTYTEXT, NSTCS2_DEFAULT, 1, 0,
+         wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM empty = f.row(t.tree, {L"void"});
+             TreeView_Expand(t.tree, empty, TVE_EXPAND);
+             return static_cast<int>(treeTexts(t.tree, empty).size());
+         }},
+        {"empty text writes into a tree with no rows", NSTCS_EMPTYTEXT, NSTCS2_DEFAULT, 1, 0, wide, false,
+         [](ShellTreeStyles&, Tree& t) {
+             RedrawWindow(t.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+             const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+             return pixels(t.tree, {0, 0, 380, 40}, [grey](COLORREF c) { return c == grey; }) > 0 ? 1 : 0;
+         }},
+        {"auto horizontal scroll shifts the view to the selected row", NSTCS_AUTOHSCROLL, NSTCS2_DEFAULT, 1, 0,
+         narrow, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM outer = f.row(t.tree, {L"a rather long folder name"});
+             TreeView_Expand(t.tree, outer, TVE_EXPAND);
+             TreeView_SelectItem(t.tree, f.row(t.tree, {L"a rather long folder name", L"and a longer folder name inside it"}));
+             RECT placed = {};
+             GetWindowRect(t.tree, &placed);
+             MapWindowPoints(nullptr, GetParent(t.tree), reinterpret_cast<POINT*>(&placed), 1);
+             return placed.left < 0 ? 1 : 0;
+         }},
+        {"info tips show the sink's tip for the row under the mouse", NSTCS_NOINFOTIP, NSTCS2_DEFAULT, 0, 1, wide,
+         true,
+         [](ShellTreeStyles& f, Tree& t) {
+             mouse(t.tree, labelCentre(t.tree, f.row(t.tree, {L"file"})));
+             HWND tip = nullptr;
+             while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr)
+                 if (GetWindow(tip, GW_OWNER) == t.tree && tip != TreeView_GetToolTips(t.tree))
+                     SendMessageW(tip, TTM_POPUP, 0, 0);
+             return static_cast<int>(f.sink.calls("OnGetToolTip file").size());
+         }},
+        {"the tab button reports its own hit-test value", NSTCS_SHOWTABSBUTTON, NSTCS2_DEFAULT, NSTCEHT_ONITEMTABBUTTON,
+         NSTCEHT_ONITEMRIGHT, wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             const RECT r = fullRow(t.tree, f.row(t.tree, {L"beta"}));
+             mouse(t.tree, {r.right - 9, (r.top + r.bottom) / 2}, WM_LBUTTONDOWN, WM_LBUTTONUP);
+             const auto clicks = f.sink.calls("OnItemClick beta");
+             return clicks.empty() ? -1 : std::stoi(clicks.back().substr(sizeof("OnItemClick beta")));
+         }},
+        {"the delete button is drawn red on the row under the mouse", NSTCS_SHOWDELETEBUTTON, NSTCS2_DEFAULT, 1, 0,
+         wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM file = f.row(t.tree, {L"file"});
+             mouse(t.tree, labelCentre(t.tree, file));
+             return pixels(t.tree, fullRow(t.tree, file), reddish) > 0 ? 1 : 0;
+         }},
+        {"the refresh button is drawn on the row under the mouse", NSTCS_SHOWREFRESHBUTTON, NSTCS2_DEFAULT, 1, 0,
+         wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM file = f.row(t.tree, {L"file"});
+             mouse(t.tree, labelCentre(t.tree, file));
+             RECT r = fullRow(t.tree, file);
+             r.left = r.right - 40;
+             const COLORREF face = GetSysColor(COLOR_BTNFACE);
+             return pixels(t.tree, r, [face](COLORREF c) { return c == face; }) > 0 ? 1 : 0;
+         }},
+        {"display padding makes top-level rows taller", 0, NSTCS2_DISPLAYPADDING, 2, 1, wide, true,
+         [](ShellTreeStyles&, Tree& t) {
+             const RECT r = fullRow(t.tree, TreeView_GetRoot(t.tree));
+             return static_cast<int>((r.bottom - r.top) / SendMessageW(t.tree, TVM_GETITEMHEIGHT, 0, 0));
+         }},
+        {"the null space menu comes on a right click below the rows", 0, NSTCS2_SHOWNULLSPACEMENU, 1, 0, wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             f.sink.menuToOffer = &f.menu;
+             mouse(t.tree, {200, 380}, WM_RBUTTONDOWN, WM_RBUTTONUP);
+             f.sink.menuToOffer = nullptr;
+             return static_cast<int>(f.sink.calls("OnBeforeContextMenu (null)").size());
+         }},
+        {"a single child folder opens with its parent unless told not to", 0, NTSCS2_NOSINGLETONAUTOEXPAND, 0, 1,
+         wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             TreeView_Expand(t.tree, f.row(t.tree, {L"one"}), TVE_EXPAND);
+             return expanded(t.tree, f.row(t.tree, {L"one", L"only"})) ? 1 : 0;
+         }},
+    };
+    for (const StyleCase& c : cases) {
+        for (const bool on : {true, false}) {
+            sink.log.clear();
+            Tree t(parent.get(), c.rect, baseStyle | (on ? c.style : (c.style & NSTCS_HASLINES)),
+                   on ? c.style2 : NSTCS2_DEFAULT, sink);
+            ASSERT_NE(nullptr, t.tree) << c.name;
+            if (c.rooted)
+                ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+            UpdateWindow(t.tree);
+            EXPECT_EQ(on ? c.on : c.off, c.measure(*this, t)) << c.name << (on ? ", on" : ", off");
+        }
+    }
+}
+
+TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTheSinkMayRefuse)
+{
+    files.add(L"entry");
+    struct Case {
+        NSTCSTYLE kinds;
+        std::vector<int> states;  // after each click, from the clear box
+    };
+    const Case cases[] = {
+        {NSTCS_CHECKBOXES, {2, 1, 2}},
+        {NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES, {2, 3, 1}},
+        {NSTCS_CHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES, {2, 3, 1}},
+        {NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES | NSTCS_DIMMEDCHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES,
+         {2, 3, 4, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        Tree t(parent.get(), {0, 0, 380, 400}, baseStyle | c.kinds, NSTCS2_DEFAULT, sink);
+        ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+        HTREEITEM entry = row(t.tree, {L"entry"});
+        RECT label = {};
+        TreeView_GetItemRect(t.tree, entry, &label, TRUE);
+        TVHITTESTINFO hit = {};
+        hit.pt = {label.left - 24, (label.top + label.bottom) / 2};  // the state image, left of the icon
+        TreeView_HitTest(t.tree, &hit);
+        ASSERT_TRUE(hit.flags & TVHT_ONITEMSTATEICON) << std::hex << c.kinds;
+        ComRef<IShellItem> item = files.item(L"entry");
+        sink.log.clear();
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.states.size(); ++i) {
+            mouse(t.tree, hit.pt, WM_LBUTTONDOWN, WM_LBUTTONUP);
+            int state = -1;
+            t.control->GetItemCustomState(item.get(), &state);
+            seen.push_back(state);
+        }
+        EXPECT_EQ(c.states, seen) << "kinds 0x" << std::hex << c.kinds;
+        EXPECT_EQ(c.states.size(), sink.calls("OnBeforeStateImageChange entry").size());
+        EXPECT_NE(entry, TreeView_GetSelection(t.tree)) << "a click on the box selects nothing";
+
+        sink.stateImageAnswer = E_FAIL;
+        mouse(t.tree, hit.pt, WM_LBUTTONDOWN, WM_LBUTTONUP);
+        int state = -1;
+        t.control->GetItemCustomState(item.get(), &state);
+        EXPECT_EQ(c.states.back(), state) << "a failure from the sink keeps the box as it is";
+        sink.stateImageAnswer = S_OK;
+
+        TreeView_SelectItem(t.tree, entry);
+        SendMessageW(t.tree, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageW(t.tree, WM_CHAR, L' ', 0);
+        t.control->GetItemCustomState(item.get(), &state);
+        EXPECT_EQ(c.states.front(), state) << "the space bar moves the selected box on by one, kinds 0x" << std::hex << c.kinds;
+    }
+}
