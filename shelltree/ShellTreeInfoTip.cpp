@@ -1,23 +1,28 @@
 // The tooltip window of the rows' info tips.
 #include "ShellTreeInfoTip.h"
-#include <windowsx.h>
 
 namespace shelltree {
 namespace {
 
 constexpr UINT_PTR toolId = 1;
-constexpr int tipWidth = 400;  // shell tips come in several lines
+constexpr int tipWidth = 400;    // shell tips come in several lines
+constexpr int belowCursor = 20;  // the tip stands clear of the pointer
 
-TTTOOLINFOW toolOf(HWND tree) noexcept
+TTTOOLINFOW toolOf(HWND tree, LPCWSTR text) noexcept
 {
     TTTOOLINFOW tool = {};
     tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_TRANSPARENT;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     tool.hwnd = tree;
     tool.uId = toolId;
-    tool.lpszText = LPSTR_TEXTCALLBACKW;
-    GetClientRect(tree, &tool.rect);
+    tool.lpszText = const_cast<LPWSTR>(text);
     return tool;
+}
+
+void trackHover(HWND tree) noexcept
+{
+    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER, tree, HOVER_DEFAULT};
+    TrackMouseEvent(&track);
 }
 
 } // namespace
@@ -33,7 +38,7 @@ void InfoTip::attach(HWND treeWindow) noexcept
     if (!tip)
         return;
     tree = treeWindow;
-    TTTOOLINFOW tool = toolOf(tree);
+    TTTOOLINFOW tool = toolOf(tree, L"");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, tipWidth);
 }
@@ -47,26 +52,37 @@ void InfoTip::destroy() noexcept
     current = nullptr;
 }
 
-void InfoTip::relay(const MSG& message) noexcept
+void InfoTip::moved(HTREEITEM row) noexcept
+{
+    if (!tip || row == current)
+        return;
+    current = row;
+    hide();
+    if (row)
+        trackHover(tree);
+}
+
+void InfoTip::show(const std::wstring& text, POINT screen) noexcept
+{
+    if (!tip || text.empty())
+        return;
+    try {
+        shown = text;
+    } catch (...) {
+        return;
+    }
+    TTTOOLINFOW tool = toolOf(tree, shown.c_str());
+    SendMessageW(tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip, TTM_TRACKPOSITION, 0, MAKELPARAM(screen.x, screen.y + belowCursor));
+    SendMessageW(tip, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void InfoTip::hide() noexcept
 {
     if (!tip)
         return;
-    if (message.message == WM_MOUSEMOVE) {
-        TVHITTESTINFO hit = {};
-        hit.pt = {GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
-        HTREEITEM row = TreeView_HitTest(tree, &hit);
-        if (!(hit.flags & TVHT_ONITEM))
-            row = nullptr;
-        if (row != current) {
-            current = row;
-            SendMessageW(tip, TTM_POP, 0, 0);
-            // The tool follows the tree's size, which may have changed since it was added.
-            TTTOOLINFOW tool = toolOf(tree);
-            SendMessageW(tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
-        }
-    }
-    MSG copy = message;
-    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&copy));
+    TTTOOLINFOW tool = toolOf(tree, nullptr);
+    SendMessageW(tip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
 }
 
 } // namespace shelltree

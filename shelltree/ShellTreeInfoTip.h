@@ -1,9 +1,10 @@
-// Info tips of our own for the tree view's rows: Wine's tree view never asks for them. One
-// tooltip window covers the tree; the mouse messages the tree gets are relayed to it, and it
-// asks the tree (TTN_GETDISPINFOW) for the tip of the row under the mouse each time it shows.
+// Info tips of our own for the tree view's rows: Wine's tree view never asks for them. When the
+// mouse rests on a row (WM_MOUSEHOVER) the host asks for the row's tip and shows it here, in a
+// tracking tooltip beside the mouse; it goes when the mouse moves to another row or leaves.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
+#include <string>
 
 namespace shelltree {
 
@@ -20,16 +21,19 @@ public:
     bool attached() const noexcept { return tip != nullptr; }
     HWND window() const noexcept { return tip; }
 
-    // A mouse message the tree got; a move onto another row takes the tip shown down, so that
-    // the next one is asked for that row.
-    void relay(const MSG& message) noexcept;
-    // The row the tip being asked for belongs to.
+    // The mouse moved over `row` (null: over none); on another row the tip shown goes, and
+    // the tree is told when the mouse rests again.
+    void moved(HTREEITEM row) noexcept;
+    // Shows `text` below the mouse at `screen`; an empty text shows nothing.
+    void show(const std::wstring& text, POINT screen) noexcept;
+    void hide() noexcept;
     HTREEITEM row() const noexcept { return current; }
 
 private:
     HWND tip = nullptr;
     HWND tree = nullptr;
     HTREEITEM current = nullptr;
+    std::wstring shown;  // the tooltip reads the text from here
 };
 
 } // namespace shelltree

@@ -1,6 +1,7 @@
 // The host's own effects of the styles (see ShellTreeStyleEffects.h).
 #include "ShellTreeStyleEffects.h"
 #include "ShellTreeCheckBoxes.h"
+#include "ShellTreeContextMenu.h"
 #include "ShellTreeEmptyText.h"
 #include "ShellTreeHost.h"
 #include "ShellTreeNotifications.h"
@@ -21,7 +22,13 @@ bool isAncestor(HWND tree, HTREEITEM ancestor, HTREEITEM row) noexcept
     return false;
 }
 
-bool expanded(HWND tree, HTREEITEM row) noexcept
+POINT clientToScreen(HWND window, POINT point) noexcept
+{
+    ClientToScreen(window, &point);
+    return point;
+}
+
+bool isExpanded(HWND tree, HTREEITEM row) noexcept
 {
     return (TreeView_GetItemState(tree, row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
 }
@@ -52,33 +59,43 @@ void StyleEffects::release() noexcept
     underlinedFrom = nullptr;
 }
 
-bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LRESULT& result)
+bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LRESULT&)
 {
     HWND tree = host.treeView();
-    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) {
-        const MSG relayed = {tree, msg, 0, lParam};
-        tips.relay(relayed);
-    }
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
     case WM_MOUSEMOVE:
         onMouseMove(host, point);
         return false;
+    case WM_MOUSEHOVER:
+        showTip(host, point);
+        return false;
     case WM_MOUSELEAVE:
         hover.leave(tree);
+        tips.moved(nullptr);
         return false;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        tips.hide();
         return onButtonDown(host, point);
-    case WM_NOTIFY: {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (!header || !tips.attached() || header->hwndFrom != tips.window() || header->code != TTN_GETDISPINFOW)
+    case WM_RBUTTONDOWN:
+        // Kept from the tree view, whose tracking of the press would take the release too.
+        return inNullSpace(host, point);
+    case WM_RBUTTONUP:
+        if (!inNullSpace(host, point))
             return false;
-        result = tipText(host, reinterpret_cast<NMTTDISPINFOW*>(header));
+        showNullSpaceMenu(host, clientToScreen(tree, point));
         return true;
     }
-    }
     return false;
+}
+
+// Where a right click opens the menu of the empty space: where no row is.
+bool StyleEffects::inNullSpace(Host& host, POINT point) const noexcept
+{
+    TVHITTESTINFO hit = {};
+    hit.pt = point;
+    return (host.style2() & NSTCS2_SHOWNULLSPACEMENU) && !TreeView_HitTest(host.treeView(), &hit);
 }
 
 void StyleEffects::onMouseMove(Host& host, POINT point)
@@ -93,6 +110,7 @@ void StyleEffects::onMouseMove(Host& host, POINT point)
         button = rowButtonAt(point, fullRow(tree, row), host.style(), node->folder);
     const HTREEITEM before = hover.row();
     hover.update(tree, row, button);
+    tips.moved(node ? row : nullptr);
     if (row && row != before && (host.style() & NSTCS_AUTOHSCROLL))
         scroll.show(tree, row);
 }
@@ -157,13 +175,12 @@ void StyleEffects::cycleCheckBox(Host& host, HTREEITEM row)
     TreeView_SetItemState(tree, row, INDEXTOSTATEIMAGEMASK(next), TVIS_STATEIMAGEMASK);
 }
 
-LRESULT StyleEffects::tipText(Host& host, NMTTDISPINFOW* info)
+// The mouse rests on a row: its tip, from the sink or the shell, beside the mouse.
+void StyleEffects::showTip(Host& host, POINT point)
 {
-    tip.clear();
-    info->lpszText = const_cast<LPWSTR>(L"");
     Node* node = host.nodeOf(tips.row());
-    if (!node)
-        return 0;
+    if (!tips.attached() || !node)
+        return;
     wchar_t text[tipLength] = L"";
     NMTVGETINFOTIPW request = {};
     request.hdr.hwndFrom = host.treeView();
@@ -174,9 +191,7 @@ LRESULT StyleEffects::tipText(Host& host, NMTTDISPINFOW* info)
     request.hItem = node->handle;
     request.lParam = reinterpret_cast<LPARAM>(node);
     notify(host, &request.hdr);
-    tip = text;
-    info->lpszText = const_cast<LPWSTR>(tip.c_str());
-    return 0;
+    tips.show(text, clientToScreen(host.treeView(), point));
 }
 
 void StyleEffects::painted(Host& host) noexcept
@@ -185,7 +200,7 @@ void StyleEffects::painted(Host& host) noexcept
         paintEmptyTree(host.treeView());
 }
 
-HFONT StyleEffects::hotFont(HWND tree, HFONT base) noexcept
+HFONT StyleEffects::hotFont(HFONT base) noexcept
 {
     if (underlined && underlinedFrom == base)
         return underlined;
@@ -197,7 +212,6 @@ HFONT StyleEffects::hotFont(HWND tree, HFONT base) noexcept
         DeleteObject(underlined);
     underlined = CreateFontIndirectW(&font);
     underlinedFrom = base;
-    (void)tree;
     return underlined;
 }
 
@@ -214,7 +228,7 @@ LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
         return CDRF_DODEFAULT;
     LRESULT added = (host.style() & anyRowButtons) ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
     if ((host.style() & NSTCS_FAVORITESMODE) && !(paint.uItemState & CDIS_SELECTED)) {
-        HFONT font = hotFont(tree, reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
+        HFONT font = hotFont(reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
         if (font)
             SelectObject(paint.hdc, font);
         draw->clrText = GetSysColor(COLOR_HOTLIGHT);
@@ -241,7 +255,7 @@ void StyleEffects::selectionChanged(Host& host, const NMTREEVIEWW& view)
         scroll.show(tree, now);
     if (!(host.style() & NSTCS_SPRINGEXPAND) || !userAction(view.action) || !old || !host.nodeOf(old))
         return;
-    if (expanded(tree, old) && !isAncestor(tree, old, now))
+    if (isExpanded(tree, old) && !isAncestor(tree, old, now))
         TreeView_Expand(tree, old, TVE_COLLAPSE);
 }
 

@@ -1,13 +1,12 @@
 // The effects of the styles that Wine's tree view lacks, given by the host itself: check-box
 // clicks through every kind, the row buttons and the favorites look's hot tracking on the row
-// under the mouse, info tips, sideways scrolling, spring expand, the single child opened with
+// under the mouse, info tips, sideways scrolling, the menu of the empty space, spring expand, the single child opened with
 // its parent, the "Empty" line and the empty tree's text. The host calls in at each place.
 #pragma once
 #include "ShellTreeHover.h"
 #include "ShellTreeInfoTip.h"
 #include "ShellTreeSideScroll.h"
 #include <commctrl.h>
-#include <string>
 
 namespace shelltree {
 
@@ -48,13 +47,13 @@ private:
     void onMouseMove(Host& host, POINT point);
     bool onButtonDown(Host& host, POINT point);
     void cycleCheckBox(Host& host, HTREEITEM row);
-    LRESULT tipText(Host& host, NMTTDISPINFOW* info);
-    HFONT hotFont(HWND tree, HFONT base) noexcept;
+    bool inNullSpace(Host& host, POINT point) const noexcept;
+    void showTip(Host& host, POINT point);
+    HFONT hotFont(HFONT base) noexcept;
 
     Hover hover;
     InfoTip tips;
     SideScroll scroll;
-    std::wstring tip;         // the text of the tip shown, which the tooltip reads
     HFONT underlined = nullptr;  // ours: the tree's font underlined, for the hot row
     HFONT underlinedFrom = nullptr;
 };

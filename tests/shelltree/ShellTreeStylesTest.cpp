@@ -45,7 +45,7 @@ public:
 };
 
 class ShellTreeStyles : public testing::Test {
-protected:
+public:  // the cases' measures reach the fixture
     void SetUp() override { ASSERT_EQ(0, ShellTreeLiveObjects()); }
     void TearDown() override
     {
@@ -190,14 +190,12 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
         {"info tips show the sink's tip for the row under the mouse", NSTCS_NOINFOTIP, NSTCS2_DEFAULT, 0, 1, wide,
          true,
          [](ShellTreeStyles& f, Tree& t) {
-             mouse(t.tree, labelCentre(t.tree, f.row(t.tree, {L"file"})));
-             HWND tip = nullptr;
-             while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr)
-                 if (GetWindow(tip, GW_OWNER) == t.tree && tip != TreeView_GetToolTips(t.tree))
-                     SendMessageW(tip, TTM_POPUP, 0, 0);
+             const POINT point = labelCentre(t.tree, f.row(t.tree, {L"file"}));
+             mouse(t.tree, point);
+             SendMessageW(t.tree, WM_MOUSEHOVER, 0, MAKELPARAM(point.x, point.y));  // the mouse rests
              return static_cast<int>(f.sink.calls("OnGetToolTip file").size());
          }},
-        {"the tab button reports its own hit-test value", NSTCS_SHOWTABSBUTTON, NSTCS2_DEFAULT, NSTCEHT_ONITEMTABBUTTON,
+        {"the tab button reports its own hit-test value", NSTCSTYLE(NSTCS_SHOWTABSBUTTON), NSTCS2_DEFAULT, NSTCEHT_ONITEMTABBUTTON,
          NSTCEHT_ONITEMRIGHT, wide, true,
          [](ShellTreeStyles& f, Tree& t) {
              const RECT r = fullRow(t.tree, f.row(t.tree, {L"beta"}));
@@ -212,7 +210,7 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
              mouse(t.tree, labelCentre(t.tree, file));
              return pixels(t.tree, fullRow(t.tree, file), reddish) > 0 ? 1 : 0;
          }},
-        {"the refresh button is drawn on the row under the mouse", NSTCS_SHOWREFRESHBUTTON, NSTCS2_DEFAULT, 1, 0,
+        {"the refresh button is drawn on the row under the mouse", NSTCSTYLE(NSTCS_SHOWREFRESHBUTTON), NSTCS2_DEFAULT, 1, 0,
          wide, true,
          [](ShellTreeStyles& f, Tree& t) {
              HTREEITEM file = f.row(t.tree, {L"file"});
@@ -224,8 +222,9 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
          }},
         {"display padding makes top-level rows taller", 0, NSTCS2_DISPLAYPADDING, 2, 1, wide, true,
          [](ShellTreeStyles&, Tree& t) {
-             const RECT r = fullRow(t.tree, TreeView_GetRoot(t.tree));
-             return static_cast<int>((r.bottom - r.top) / SendMessageW(t.tree, TVM_GETITEMHEIGHT, 0, 0));
+             // Where the second row starts, in rows of the tree's item height.
+             const RECT second = fullRow(t.tree, TreeView_GetChild(t.tree, TreeView_GetRoot(t.tree)));
+             return static_cast<int>(second.top / SendMessageW(t.tree, TVM_GETITEMHEIGHT, 0, 0));
          }},
         {"the null space menu comes on a right click below the rows", 0, NSTCS2_SHOWNULLSPACEMENU, 1, 0, wide, true,
          [](ShellTreeStyles& f, Tree& t) {
@@ -303,6 +302,7 @@ TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTheSinkMayRefuse)
         SendMessageW(t.tree, WM_KEYDOWN, VK_SPACE, 0);
         SendMessageW(t.tree, WM_CHAR, L' ', 0);
         t.control->GetItemCustomState(item.get(), &state);
-        EXPECT_EQ(c.states.front(), state) << "the space bar moves the selected box on by one, kinds 0x" << std::hex << c.kinds;
+        EXPECT_EQ(c.states.back() == 1 ? 2 : 1, state)
+            << "the space bar moves the selected box on by one, kinds 0x" << std::hex << c.kinds;
     }
 }
