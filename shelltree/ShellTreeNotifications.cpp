@@ -75,13 +75,15 @@ LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
 LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
 {
     Node* node = nodeOfItem(view->itemNew);
-    INameSpaceTreeControlEvents* events = host.events();
-    if (!node || host.expandingOurselves || !events)
+    if (!node || host.expandingOurselves)
         return 0;
-    if (view->action & TVE_EXPAND)
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && (view->action & TVE_EXPAND))
         events->OnAfterExpand(node->item.get());
     if ((events = host.events()) != nullptr)
         events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, host.stateOf(node) & NSTCIS_EXPANDED);
+    if ((view->action & TVE_EXPAND) && !Model::gone(node))
+        host.effects.expanded(host, node);
     return 0;
 }
 
@@ -89,6 +91,8 @@ LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
 {
     // The sink's answer is information: Windows selects whatever it is.
     Node* node = nodeOfItem(view->itemNew);
+    if (!node && view->itemNew.hItem)
+        return TRUE;  // the "Empty" line stands for no item and is never selected
     INameSpaceTreeControlEvents* events = host.events();
     if (node && events && !host.programSelecting)
         events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
@@ -97,6 +101,7 @@ LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
 
 LRESULT onSelectionChanged(Host& host, NMTREEVIEWW* view)
 {
+    host.effects.selectionChanged(host, *view);
     INameSpaceTreeControlEvents* events = host.events();
     if (!events)
         return 0;

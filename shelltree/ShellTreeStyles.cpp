@@ -44,23 +44,6 @@ void styleBits(const StyleLink (&links)[N], NSTCSTYLE style, DWORD& managed, DWO
     }
 }
 
-// One check box in the look `kind` (DrawFrameControl's state), or -1 for the exclusion cross.
-void drawCheckBox(HDC dc, RECT box, int kind) noexcept
-{
-    if (kind >= 0) {
-        DrawFrameControl(dc, &box, DFC_BUTTON, kind | DFCS_FLAT);
-        return;
-    }
-    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
-    HPEN red = CreatePen(PS_SOLID, 2, RGB(200, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, red);
-    MoveToEx(dc, box.left + 3, box.top + 3, nullptr);
-    LineTo(dc, box.right - 3, box.bottom - 3);
-    MoveToEx(dc, box.right - 3, box.top + 3, nullptr);
-    LineTo(dc, box.left + 3, box.bottom - 3);
-    SelectObject(dc, oldPen);
-    DeleteObject(red);
-}
 
 } // namespace
 
@@ -78,46 +61,11 @@ TreeViewStyles treeViewStyles(NSTCSTYLE style, bool mouseInside) noexcept
         bits.wanted &= ~static_cast<DWORD>(TVS_HASBUTTONS);
     if (style & NSTCS_AUTOHSCROLL)
         bits.wanted |= TVS_NOHSCROLL;
+    // The favorites look has no lines, whatever the lines style says.
+    if (style & NSTCS_FAVORITESMODE)
+        bits.wanted &= ~static_cast<DWORD>(TVS_HASLINES);
     return bits;
 }
 
-HIMAGELIST makeCheckBoxImages(NSTCSTYLE kinds) noexcept
-{
-    const int size = 16;
-    int states[3], count = 0;
-    if (kinds & NSTCS_PARTIALCHECKBOXES)
-        states[count++] = DFCS_BUTTON3STATE | DFCS_CHECKED;
-    if (kinds & NSTCS_DIMMEDCHECKBOXES)
-        states[count++] = DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE;
-    if (kinds & NSTCS_EXCLUSIONCHECKBOXES)
-        states[count++] = -1;
-    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24, 3 + count, 0);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP strip = CreateCompatibleBitmap(screen, size * (3 + count), size);
-    ReleaseDC(nullptr, screen);
-    if (!list || !dc || !strip) {
-        if (list)
-            ImageList_Destroy(list);
-        if (dc)
-            DeleteDC(dc);
-        if (strip)
-            DeleteObject(strip);
-        return nullptr;
-    }
-    HGDIOBJ old = SelectObject(dc, strip);
-    RECT all = {0, 0, size * (3 + count), size};
-    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-    const int basic[] = {DFCS_BUTTONCHECK | DFCS_FLAT, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT};
-    for (int i = 0; i < 2 + count; ++i) {
-        RECT box = {size * (i + 1) + 1, 1, size * (i + 2) - 2, size - 2};
-        drawCheckBox(dc, box, i < 2 ? basic[i] : states[i - 2]);
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ImageList_Add(list, strip, nullptr);
-    DeleteObject(strip);
-    return list;
-}
 
 } // namespace shelltree

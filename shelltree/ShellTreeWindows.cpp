@@ -192,7 +192,7 @@ LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return NFR_UNICODE;
     case WM_SIZE:
         if (tree)
-            MoveWindow(tree, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            host.effects.sideScroll().place(tree, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_SETFOCUS:
         if (tree)
@@ -272,7 +272,9 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     Model::Guard guard(self->host.model());
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         Icons::Painting painting(self->host.icons());
-        return CallWindowProcW(next, hwnd, msg, wParam, lParam);
+        const LRESULT painted = CallWindowProcW(next, hwnd, msg, wParam, lParam);
+        self->host.effects.painted(self->host);
+        return painted;
     }
     bool handled = false;
     LRESULT result = 0;
@@ -298,6 +300,11 @@ void Windows::detachTree() noexcept
 LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     INameSpaceTreeControlEvents* events = host.events();
+    LRESULT ours = 0;
+    if (host.effects.onTreeMessage(host, msg, wParam, lParam, ours)) {
+        handled = true;
+        return ours;
+    }
     switch (msg) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -309,6 +316,8 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         // failures included, lets the tree view have it.
         if (events && events->OnKeyboardInput(msg, wParam, lParam) == S_OK)
             handled = true;
+        if (!handled)
+            handled = host.effects.onKey(host, msg, wParam);
         return 0;
     case WM_MOUSEMOVE:
         if (!host.isMouseInside()) {
