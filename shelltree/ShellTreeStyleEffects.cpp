@@ -12,6 +12,16 @@ namespace {
 
 constexpr int tipLength = 1024;
 
+// The hot row's text: the hot-tracking colour, or the selection's where that one hardly shows
+// on the window's background (Wine's default scheme has a light grey there).
+COLORREF hotColour() noexcept
+{
+    const auto brightness = [](COLORREF c) { return GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c); };
+    const COLORREF hot = GetSysColor(COLOR_HOTLIGHT);
+    const int contrast = brightness(hot) - brightness(GetSysColor(COLOR_WINDOW));
+    return (contrast > -600 && contrast < 600) ? GetSysColor(COLOR_HIGHLIGHT) : hot;
+}
+
 bool userAction(UINT action) noexcept { return action == TVC_BYMOUSE || action == TVC_BYKEYBOARD; }
 
 bool isAncestor(HWND tree, HTREEITEM ancestor, HTREEITEM row) noexcept
@@ -64,6 +74,15 @@ bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LR
     HWND tree = host.treeView();
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
+    case TVM_DELETEITEM: {
+        // A row that goes is under the mouse no more; its handle may come back for another.
+        const auto gone = reinterpret_cast<HTREEITEM>(lParam);
+        if (hover.row() && (gone == TVI_ROOT || !gone || isAncestor(tree, gone, hover.row()))) {
+            hover.forget(hover.row());
+            tips.moved(nullptr);
+        }
+        return false;
+    }
     case WM_MOUSEMOVE:
         onMouseMove(host, point);
         return false;
@@ -231,7 +250,7 @@ LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
         HFONT font = hotFont(reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
         if (font)
             SelectObject(paint.hdc, font);
-        draw->clrText = GetSysColor(COLOR_HOTLIGHT);
+        draw->clrText = hotColour();
         added |= CDRF_NEWFONT;
     }
     return added;

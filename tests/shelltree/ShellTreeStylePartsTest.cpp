@@ -203,6 +203,7 @@ TEST(ShellTreeEmptyText, TheEmptyLineStandsForNoItem)
     ParentWindow parent;
     HWND tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 200, parent.get(),
                                 nullptr, nullptr, nullptr);
+    SetWindowLongPtrW(tree, GWL_STYLE, GetWindowLongPtrW(tree, GWL_STYLE) | TVS_CHECKBOXES);
     TVINSERTSTRUCTW insert = {};
     insert.hParent = TVI_ROOT;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
@@ -221,4 +222,5 @@ TEST(ShellTreeEmptyText, TheEmptyLineStandsForNoItem)
     ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     EXPECT_STREQ(L"Empty", text);
     EXPECT_EQ(0, item.lParam);
+    EXPECT_EQ(0u, TreeView_GetItemState(tree, line, TVIS_STATEIMAGEMASK)) << "it has no check box";
 }

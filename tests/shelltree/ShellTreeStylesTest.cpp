@@ -106,6 +106,7 @@ public:  // the cases' measures reach the fixture
         return rect;
     }
     static bool reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 60 && GetBValue(c) < 60; }
+    static bool bluish(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60; }
 
     TempTree files;
     ParentWindow parent;
@@ -155,13 +156,12 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
          }},
         {"favorites mode draws no lines", NSTCS_FAVORITESMODE | NSTCS_HASLINES, NSTCS2_DEFAULT, 0, 1, wide, true,
          [](ShellTreeStyles&, Tree& t) { return (GetWindowLongPtrW(t.tree, GWL_STYLE) & TVS_HASLINES) ? 1 : 0; }},
-        {"favorites mode underlines the row under the mouse in the hot colour", NSTCS_FAVORITESMODE,
+        {"favorites mode draws the row under the mouse underlined in a hot colour", NSTCS_FAVORITESMODE,
          NSTCS2_DEFAULT, 1, 0, wide, true,
          [](ShellTreeStyles& f, Tree& t) {
              HTREEITEM file = f.row(t.tree, {L"file"});
              mouse(t.tree, labelCentre(t.tree, file));
-             const COLORREF hot = GetSysColor(COLOR_HOTLIGHT);
-             return pixels(t.tree, fullRow(t.tree, file), [hot](COLORREF c) { return c == hot; }) > 0 ? 1 : 0;
+             return pixels(t.tree, fullRow(t.tree, file), bluish) > 0 ? 1 : 0;
          }},
         {"empty text shows the Empty line under a folder with nothing in it", NSTCS_EMPTYTEXT, NSTCS2_DEFAULT, 1, 0,
          wide, true,
@@ -305,4 +305,25 @@ TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTheSinkMayRefuse)
         EXPECT_EQ(c.states.back() == 1 ? 2 : 1, state)
             << "the space bar moves the selected box on by one, kinds 0x" << std::hex << c.kinds;
     }
+}
+
+TEST_F(ShellTreeStyles, RowButtonsGoWithTheRowUnderTheMouse)
+{
+    files.add(L"first");
+    files.add(L"second");
+    Tree t(parent.get(), {0, 0, 380, 400}, baseStyle | NSTCS_SHOWDELETEBUTTON, NSTCS2_DEFAULT, sink);
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    HTREEITEM first = row(t.tree, {L"first"});
+    mouse(t.tree, labelCentre(t.tree, first));
+    RECT client = {};
+    GetClientRect(t.tree, &client);
+    EXPECT_GT(pixels(t.tree, fullRow(t.tree, first), reddish), 0);
+    EXPECT_EQ(pixels(t.tree, fullRow(t.tree, first), reddish), pixels(t.tree, client, reddish))
+        << "only the row under the mouse has them";
+
+    // The rows go and come back, perhaps with the same handles: none is under the mouse now.
+    ASSERT_EQ(S_OK, t.control->RemoveAllRoots());
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    RedrawWindow(t.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(0, pixels(t.tree, client, reddish));
 }
