@@ -59,10 +59,10 @@ void drawGlyph(HDC dc, RowButton button, const RECT& r) noexcept
     case RowButton::refresh: {  // a circular arrow
         HPEN pen = CreatePen(PS_SOLID, 2, refreshGreen);
         HGDIOBJ old = SelectObject(dc, pen);
-        Arc(dc, l, t, rt + 1, b + 1, rt, t, mx, t);
+        Arc(dc, l, t, rt + 1, b + 1, mx, t, rt, t);  // counter-clockwise, all but the top right
         SelectObject(dc, old);
         DeleteObject(pen);
-        stroke(dc, refreshGreen, {{rt - 3, t - 1}, {rt, t + 2}, {rt + 1, t - 2}});
+        stroke(dc, refreshGreen, {{mx, t - 2}, {mx + 2, t}, {mx, t + 2}});  // the arrow's head
         break;
     }
     default:
