@@ -1,5 +1,5 @@
-// The row under the mouse and the row button under it, which the row buttons, the favorites
-// look's hot tracking and automatic sideways scrolling follow.
+// The row under the mouse and the row button under it, which the row buttons and automatic
+// sideways scrolling follow.
 #pragma once
 #include "ShellTreeRowButtons.h"
 #include <commctrl.h>

@@ -44,8 +44,10 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
         return 0;
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
         lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
+    // With the Empty line, every folder keeps its expando: opening an empty one shows the line.
     if (info->item.mask & TVIF_CHILDREN)
-        info->item.cChildren = Model::mayHaveChildren(node) ? 1 : 0;
+        info->item.cChildren =
+            (Model::mayHaveChildren(node) || (node->folder && StyleEffects::showsEmptyLine(host))) ? 1 : 0;
     if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
         return 0;
     if (host.icons().rowIcons(node, host.events(), info->item.iImage, info->item.iSelectedImage))

@@ -12,16 +12,6 @@ namespace {
 
 constexpr int tipLength = 1024;
 
-// The hot row's text: the hot-tracking colour, or the selection's where that one hardly shows
-// on the window's background (Wine's default scheme has a light grey there).
-COLORREF hotColour() noexcept
-{
-    const auto brightness = [](COLORREF c) { return GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c); };
-    const COLORREF hot = GetSysColor(COLOR_HOTLIGHT);
-    const int contrast = brightness(hot) - brightness(GetSysColor(COLOR_WINDOW));
-    return (contrast > -600 && contrast < 600) ? GetSysColor(COLOR_HIGHLIGHT) : hot;
-}
-
 bool userAction(UINT action) noexcept { return action == TVC_BYMOUSE || action == TVC_BYKEYBOARD; }
 
 bool isAncestor(HWND tree, HTREEITEM ancestor, HTREEITEM row) noexcept
@@ -63,10 +53,6 @@ void StyleEffects::release() noexcept
     tips.destroy();
     hover = Hover();
     scroll = SideScroll();
-    if (underlined)
-        DeleteObject(underlined);
-    underlined = nullptr;
-    underlinedFrom = nullptr;
 }
 
 bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LRESULT&)
@@ -219,41 +205,15 @@ void StyleEffects::painted(Host& host) noexcept
         paintEmptyTree(host.treeView());
 }
 
-HFONT StyleEffects::hotFont(HFONT base) noexcept
-{
-    if (underlined && underlinedFrom == base)
-        return underlined;
-    LOGFONTW font = {};
-    if (!GetObjectW(base ? base : GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font))
-        return nullptr;
-    font.lfUnderline = TRUE;
-    if (underlined)
-        DeleteObject(underlined);
-    underlined = CreateFontIndirectW(&font);
-    underlinedFrom = base;
-    return underlined;
-}
-
 LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
 {
     NMCUSTOMDRAW& paint = draw->nmcd;
-    HWND tree = host.treeView();
     const auto row = reinterpret_cast<HTREEITEM>(paint.dwItemSpec);
     if (!paint.lItemlParam) {
         draw->clrText = GetSysColor(COLOR_GRAYTEXT);  // the "Empty" line
         return CDRF_NEWFONT;
     }
-    if (row != hover.row())
-        return CDRF_DODEFAULT;
-    LRESULT added = (host.style() & anyRowButtons) ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
-    if ((host.style() & NSTCS_FAVORITESMODE) && !(paint.uItemState & CDIS_SELECTED)) {
-        HFONT font = hotFont(reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0)));
-        if (font)
-            SelectObject(paint.hdc, font);
-        draw->clrText = hotColour();
-        added |= CDRF_NEWFONT;
-    }
-    return added;
+    return (row == hover.row() && (host.style() & anyRowButtons)) ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
 }
 
 void StyleEffects::itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept

@@ -1,7 +1,7 @@
 // The effects of the styles that Wine's tree view lacks, given by the host itself: check-box
-// clicks through every kind, the row buttons and the favorites look's hot tracking on the row
-// under the mouse, info tips, sideways scrolling, the menu of the empty space, spring expand, the single child opened with
-// its parent, the "Empty" line and the empty tree's text. The host calls in at each place.
+// clicks through every kind, the row buttons on the row under the mouse, info tips, sideways
+// scrolling, the menu of the empty space, spring expand, the single child opened with its
+// parent, the "Empty" line and the empty tree's text. The host calls in at each place.
 #pragma once
 #include "ShellTreeHover.h"
 #include "ShellTreeInfoTip.h"
@@ -49,13 +49,10 @@ private:
     void cycleCheckBox(Host& host, HTREEITEM row);
     bool inNullSpace(Host& host, POINT point) const noexcept;
     void showTip(Host& host, POINT point);
-    HFONT hotFont(HFONT base) noexcept;
 
     Hover hover;
     InfoTip tips;
     SideScroll scroll;
-    HFONT underlined = nullptr;  // ours: the tree's font underlined, for the hot row
-    HFONT underlinedFrom = nullptr;
 };
 
 } // namespace shelltree

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr SHCONTF allItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS;
 constexpr NSTCSTYLE baseStyle = NSTCS_HASEXPANDOS | NSTCS_ROOTHASEXPANDO | NSTCS_FULLROWSELECT;
 
 // One control on the fixture's folder, made with the styles of one case.
@@ -106,7 +105,6 @@ public:  // the cases' measures reach the fixture
         return rect;
     }
     static bool reddish(COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 60 && GetBValue(c) < 60; }
-    static bool bluish(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60; }
 
     TempTree files;
     ParentWindow parent;
@@ -156,13 +154,6 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
          }},
         {"favorites mode draws no lines", NSTCS_FAVORITESMODE | NSTCS_HASLINES, NSTCS2_DEFAULT, 0, 1, wide, true,
          [](ShellTreeStyles&, Tree& t) { return (GetWindowLongPtrW(t.tree, GWL_STYLE) & TVS_HASLINES) ? 1 : 0; }},
-        {"favorites mode draws the row under the mouse underlined in a hot colour", NSTCS_FAVORITESMODE,
-         NSTCS2_DEFAULT, 1, 0, wide, true,
-         [](ShellTreeStyles& f, Tree& t) {
-             HTREEITEM file = f.row(t.tree, {L"file"});
-             mouse(t.tree, labelCentre(t.tree, file));
-             return pixels(t.tree, fullRow(t.tree, file), bluish) > 0 ? 1 : 0;
-         }},
         {"empty text shows the Empty line under a folder with nothing in it", NSTCS_EMPTYTEXT, NSTCS2_DEFAULT, 1, 0,
          wide, true,
          [](ShellTreeStyles& f, Tree& t) {
