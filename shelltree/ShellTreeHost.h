@@ -33,6 +33,7 @@ public:
     HWND window() const noexcept { return host; }
     HWND treeView() const noexcept { return tree; }
     HIMAGELIST imageList() const noexcept { return images; }
+    HIMAGELIST stateImageList() const noexcept { return stateImages; }
 
     // ---- Styles
     NSTCSTYLE style() const noexcept { return styles; }

@@ -4,7 +4,7 @@
 namespace shelltree {
 namespace {
 
-constexpr int margin = 4;  // room left beside the label
+constexpr int labelMargin = 4;  // room left beside the label
 
 SIZE hostSize(HWND tree) noexcept
 {
@@ -19,15 +19,19 @@ int offsetToShow(int left, int right, int offset, int visible) noexcept
 {
     int wanted = offset;
     if (right - left > visible || left < offset)
-        wanted = left - margin;
+        wanted = left - labelMargin;
     else if (right > offset + visible)
-        wanted = right + margin - visible;
+        wanted = right + labelMargin - visible;
     return wanted < 0 ? 0 : wanted;
 }
 
-void SideScroll::place(HWND tree, int width, int height) const noexcept
+void SideScroll::place(HWND tree, int width, int height, int left) noexcept
 {
-    MoveWindow(tree, -shift, 0, width + shift, height, TRUE);
+    // The host's column is never covered: no sideways scrolling beside it.
+    margin = left;
+    if (margin)
+        shift = 0;
+    MoveWindow(tree, margin - shift, 0, width - margin + shift, height, TRUE);
 }
 
 void SideScroll::show(HWND tree, HTREEITEM row) noexcept
@@ -44,11 +48,11 @@ void SideScroll::reset(HWND tree) noexcept { moveTo(tree, 0); }
 
 void SideScroll::moveTo(HWND tree, int offset) noexcept
 {
-    if (offset == shift)
+    if (offset == shift || margin)
         return;
     shift = offset;
     const SIZE size = hostSize(tree);
-    place(tree, size.cx, size.cy);
+    place(tree, size.cx, size.cy, margin);
 }
 
 } // namespace shelltree

@@ -14,8 +14,9 @@ int offsetToShow(int left, int right, int offset, int visible) noexcept;
 class SideScroll {
 public:
     int offset() const noexcept { return shift; }
-    // Lays the tree view out in the host's client area of `width` by `height`.
-    void place(HWND tree, int width, int height) const noexcept;
+    // Lays the tree view out in the host's client area of `width` by `height`, right of a
+    // column `left` wide that the host keeps for itself.
+    void place(HWND tree, int width, int height, int left = 0) noexcept;
     // Scrolls so that the label of `row` is in view.
     void show(HWND tree, HTREEITEM row) noexcept;
     // Back to no scrolling, when the style goes.
@@ -24,6 +25,7 @@ public:
 private:
     void moveTo(HWND tree, int offset) noexcept;
     int shift = 0;
+    int margin = 0;  // the host's column left of the tree view
 };
 
 } // namespace shelltree

@@ -46,6 +46,47 @@ void StyleEffects::applied(Host& host) noexcept
         tips.attach(tree);
     if (!(host.style() & NSTCS_AUTOHSCROLL))
         scroll.reset(tree);
+    const bool column = CheckColumn::shown(host.style());
+    if (column)
+        TreeView_SetImageList(tree, nullptr, TVSIL_STATE);  // the host draws them
+    else if (columnShown)
+        TreeView_SetImageList(tree, host.stateImageList(), TVSIL_STATE);
+    if (column != columnShown) {
+        columnShown = column;
+        RECT client = {};
+        GetClientRect(host.window(), &client);
+        layout(host, client.right, client.bottom);
+        InvalidateRect(host.window(), nullptr, FALSE);
+    }
+}
+
+void StyleEffects::layout(Host& host, int width, int height) noexcept
+{
+    scroll.place(host.treeView(), width, height, columnShown ? CheckColumn::width : 0);
+}
+
+bool StyleEffects::onHostMessage(Host& host, UINT msg, LPARAM lParam)
+{
+    if (!columnShown || !host.treeView())
+        return false;
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT paint;
+        BeginPaint(host.window(), &paint);
+        EndPaint(host.window(), &paint);
+        CheckColumn::paint(host.window(), host.treeView(), host.stateImageList());
+        return true;
+    }
+    if (msg != WM_LBUTTONDOWN && msg != WM_LBUTTONDBLCLK)
+        return false;
+    HTREEITEM row = CheckColumn::rowAt(host.treeView(), GET_Y_LPARAM(lParam));
+    Node* node = host.nodeOf(row);
+    if (!node)
+        return true;
+    ComRef<Item> item = node->item;
+    INameSpaceTreeControlEvents* events = host.events();
+    if (!events || events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON) != S_OK)
+        cycleCheckBox(host, row);
+    return true;
 }
 
 void StyleEffects::release() noexcept
@@ -53,6 +94,7 @@ void StyleEffects::release() noexcept
     tips.destroy();
     hover = Hover();
     scroll = SideScroll();
+    columnShown = false;
 }
 
 bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LRESULT&)
@@ -178,6 +220,8 @@ void StyleEffects::cycleCheckBox(Host& host, HTREEITEM row)
     const int current = (TreeView_GetItemState(tree, row, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK) >> 12;
     const int next = nextCheckBoxState(host.style(), current);
     TreeView_SetItemState(tree, row, INDEXTOSTATEIMAGEMASK(next), TVIS_STATEIMAGEMASK);
+    if (columnShown)
+        CheckColumn::paint(host.window(), tree, host.stateImageList());
 }
 
 // The mouse rests on a row: its tip, from the sink or the shell, beside the mouse.
@@ -203,6 +247,8 @@ void StyleEffects::painted(Host& host) noexcept
 {
     if (host.style() & NSTCS_EMPTYTEXT)
         paintEmptyTree(host.treeView());
+    if (columnShown)
+        CheckColumn::paint(host.window(), host.treeView(), host.stateImageList());
 }
 
 LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept

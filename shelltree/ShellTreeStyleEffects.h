@@ -1,8 +1,9 @@
 // The effects of the styles that Wine's tree view lacks, given by the host itself: check-box
 // clicks through every kind, the row buttons on the row under the mouse, info tips, sideways
 // scrolling, the menu of the empty space, spring expand, the single child opened with its
-// parent, the "Empty" line and the empty tree's text. The host calls in at each place.
+// parent, the "Empty" line, the empty tree's text and the column of unindented check boxes. The host calls in at each place.
 #pragma once
+#include "ShellTreeCheckColumn.h"
 #include "ShellTreeHover.h"
 #include "ShellTreeInfoTip.h"
 #include "ShellTreeSideScroll.h"
@@ -40,8 +41,11 @@ public:
     void expanded(Host& host, Node* node);
     // Whether a folder found empty shows the "Empty" line rather than losing its expando.
     static bool showsEmptyLine(const Host& host) noexcept;
-    // The host's layout of the tree view, which sideways scrolling shifts.
-    SideScroll& sideScroll() noexcept { return scroll; }
+    // A message to the host window; true when it was ours (the column of check boxes).
+    bool onHostMessage(Host& host, UINT msg, LPARAM lParam);
+    // Lays the tree view out in the host's client area: beside the column of check boxes,
+    // shifted by sideways scrolling.
+    void layout(Host& host, int width, int height) noexcept;
 
 private:
     void onMouseMove(Host& host, POINT point);
@@ -50,6 +54,7 @@ private:
     bool inNullSpace(Host& host, POINT point) const noexcept;
     void showTip(Host& host, POINT point);
 
+    bool columnShown = false;  // the check boxes stand in the host's column
     Hover hover;
     InfoTip tips;
     SideScroll scroll;

@@ -1,5 +1,6 @@
 // How the namespace tree control's styles show on the tree view (see ShellTreeStyles.h).
 #include "ShellTreeStyles.h"
+#include "ShellTreeCheckColumn.h"
 
 namespace shelltree {
 namespace {
@@ -52,7 +53,9 @@ TreeViewStyles treeViewStyles(NSTCSTYLE style, bool mouseInside) noexcept
     TreeViewStyles bits;
     // Windows' control has hot tracking on its tree view whatever the style.
     bits.managed = TVS_CHECKBOXES | TVS_TRACKSELECT;
-    bits.wanted = ((style & anyCheckBoxes) ? TVS_CHECKBOXES : 0) | TVS_TRACKSELECT;
+    // Unindented check boxes are the host's to draw, in a column of its own.
+    const bool treeViewBoxes = (style & anyCheckBoxes) && !CheckColumn::shown(style);
+    bits.wanted = (treeViewBoxes ? TVS_CHECKBOXES : 0) | TVS_TRACKSELECT;
     styleBits(windowStyles, style, bits.managed, bits.wanted);
     styleBits(extendedStyles, style, bits.exManaged, bits.exWanted);
     // Where the tree view has no extended styles (Wine's), we give two of them their effect:

@@ -186,13 +186,15 @@ LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         host.icons().onAnswer(static_cast<UINT>(wParam), lParam);
         return 0;
     }
+    if (host.effects.onHostMessage(host, msg, lParam))
+        return 0;
     HWND tree = host.treeView();
     switch (msg) {
     case WM_NOTIFYFORMAT:
         return NFR_UNICODE;
     case WM_SIZE:
         if (tree)
-            host.effects.sideScroll().place(tree, LOWORD(lParam), HIWORD(lParam));
+            host.effects.layout(host, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_SETFOCUS:
         if (tree)

@@ -112,6 +112,11 @@ public:  // the cases' measures reach the fixture
     EmptyContextMenu menu;
 };
 
+// Where a click lands in the column of check boxes, in the host's coordinates.
+struct CheckColumnTest {
+    static constexpr int middle = 8;
+};
+
 // What a case measures on a control made with its styles.
 using Measure = std::function<int(ShellTreeStyles&, Tree&)>;
 
@@ -211,6 +216,20 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
              const COLORREF face = GetSysColor(COLOR_BTNFACE);
              return pixels(t.tree, r, [face](COLORREF c) { return c == face; }) > 0 ? 1 : 0;
          }},
+        {"no indent checks: every box stands in one column at the left edge, and a click there checks it",
+         NSTCS_NOINDENTCHECKS | NSTCS_CHECKBOXES, NSTCS2_DEFAULT, 2, 1, wide, true,
+         [](ShellTreeStyles& f, Tree& t) {
+             HWND host = GetParent(t.tree);
+             const RECT r = fullRow(t.tree, f.row(t.tree, {L"file"}));
+             POINT point = {CheckColumnTest::middle, (r.top + r.bottom) / 2};
+             MapWindowPoints(t.tree, host, &point, 1);
+             PostMessageW(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+             PostMessageW(host, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+             pump();
+             int state = -1;
+             t.control->GetItemCustomState(f.files.item(L"file").get(), &state);
+             return state;
+         }},
         {"display padding makes top-level rows taller", 0, NSTCS2_DISPLAYPADDING, 2, 1, wide, true,
          [](ShellTreeStyles&, Tree& t) {
              // Where the second row starts, in rows of the tree's item height.
@@ -234,7 +253,8 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
     for (const StyleCase& c : cases) {
         for (const bool on : {true, false}) {
             sink.log.clear();
-            Tree t(parent.get(), c.rect, baseStyle | (on ? c.style : (c.style & NSTCS_HASLINES)),
+            // Off, a case keeps the styles it needs besides its own: lines, check boxes.
+            Tree t(parent.get(), c.rect, baseStyle | (on ? c.style : (c.style & (NSTCS_HASLINES | NSTCS_CHECKBOXES))),
                    on ? c.style2 : NSTCS2_DEFAULT, sink);
             ASSERT_NE(nullptr, t.tree) << c.name;
             if (c.rooted)
