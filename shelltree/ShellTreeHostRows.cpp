@@ -266,6 +266,11 @@ HRESULT Host::nextNode(IShellItem* item, NSTCGNI which, Node** next)
         }
         handle = TreeView_GetNextItem(tree, node->handle, how);
     }
+    // The "Empty" line stands for no item: a walk over the visible rows goes past it.
+    const bool backwards = which == NSTCGNI_LASTVISIBLE || which == NSTCGNI_PREVVISIBLE;
+    const bool visibleWalk = backwards || which == NSTCGNI_FIRSTVISIBLE || which == NSTCGNI_NEXTVISIBLE;
+    while (visibleWalk && handle && !nodeOf(handle))
+        handle = TreeView_GetNextItem(tree, handle, backwards ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE);
     *next = nodeOf(handle);
     return *next ? S_OK : E_FAIL;
 }

@@ -338,3 +338,24 @@ TEST_F(ShellTreeStyles, RowButtonsGoWithTheRowUnderTheMouse)
     RedrawWindow(t.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(0, pixels(t.tree, client, reddish));
 }
+
+TEST_F(ShellTreeStyles, TheEmptyLineIsNoItemToTheInterface)
+{
+    files.add(L"void\\");
+    files.add(L"zeta\\");
+    Tree t(parent.get(), {0, 0, 380, 400}, baseStyle | NSTCS_EMPTYTEXT, NSTCS2_DEFAULT, sink);
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    HTREEITEM empty = row(t.tree, {L"void"});
+    TreeView_Expand(t.tree, empty, TVE_EXPAND);
+    ASSERT_EQ(std::vector<std::wstring>{L"Empty"}, treeTexts(t.tree, empty));
+    ComRef<IShellItem> found;
+    EXPECT_EQ(E_FAIL, t.control->GetNextItem(files.item(L"void").get(), NSTCGNI_CHILD, found.put()));
+    ASSERT_EQ(S_OK, t.control->GetNextItem(files.item(L"void").get(), NSTCGNI_NEXTVISIBLE, found.put()));
+    EXPECT_EQ(L"zeta", nameOf(found.get())) << "the walk goes past the line";
+    found.reset();
+    ASSERT_EQ(S_OK, t.control->GetNextItem(files.item(L"zeta").get(), NSTCGNI_PREVVISIBLE, found.put()));
+    EXPECT_EQ(L"void", nameOf(found.get()));
+
+    TreeView_SelectItem(t.tree, TreeView_GetChild(t.tree, empty));
+    EXPECT_NE(TreeView_GetChild(t.tree, empty), TreeView_GetSelection(t.tree)) << "the line is never selected";
+}
