@@ -3,6 +3,7 @@
 #include "ShellTreeCheckBoxes.h"
 #include "ShellTreeContextMenu.h"
 #include "ShellTreeEmptyText.h"
+#include "ShellTreeFileTip.h"
 #include "ShellTreeHost.h"
 #include "ShellTreeNotifications.h"
 #include <windowsx.h>
@@ -240,7 +241,10 @@ void StyleEffects::showTip(Host& host, POINT point)
     request.hItem = node->handle;
     request.lParam = reinterpret_cast<LPARAM>(node);
     notify(host, &request.hdr);
-    tips.show(text, clientToScreen(host.treeView(), point));
+    std::wstring shown = text;
+    if (shown.empty() && host.nodeOf(tips.row()) == node)
+        shown = fileTip(node->item.get());  // a shell without tips of its own (Wine's)
+    tips.show(shown, clientToScreen(host.treeView(), point));
 }
 
 void StyleEffects::painted(Host& host) noexcept

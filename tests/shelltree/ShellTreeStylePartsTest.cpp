@@ -4,6 +4,7 @@
 #include "ShellTreeFixtures.h"
 #include "ShellTreeCheckBoxes.h"
 #include "ShellTreeEmptyText.h"
+#include "ShellTreeFileTip.h"
 #include "ShellTreeRowButtons.h"
 #include "ShellTreeSideScroll.h"
 #include <gtest/gtest.h>
@@ -223,4 +224,31 @@ TEST(ShellTreeEmptyText, TheEmptyLineStandsForNoItem)
     EXPECT_STREQ(L"Empty", text);
     EXPECT_EQ(0, item.lParam);
     EXPECT_EQ(0u, TreeView_GetItemState(tree, line, TVIS_STATEIMAGEMASK)) << "it has no check box";
+}
+
+TEST(ShellTreeFileTip, GivesTypeSizeAndDateAsWindowsShellDoes)
+{
+    TempTree files;
+    const std::wstring path = files.add(L"notes.txt");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "12345", 5, &written, nullptr);
+    CloseHandle(file);
+    files.add(L"folder\\");
+
+    const std::wstring tip = fileTip(files.item(L"notes.txt").get());
+    EXPECT_EQ(0u, tip.find(L"Type: ")) << narrow(tip);
+    EXPECT_NE(std::wstring::npos, tip.find(L"\r\nSize: 5 bytes")) << narrow(tip);
+    EXPECT_NE(std::wstring::npos, tip.find(L"\r\nDate modified: ")) << narrow(tip);
+    const std::wstring folderTip = fileTip(files.item(L"folder").get());
+    EXPECT_EQ(0u, folderTip.find(L"Type: ")) << narrow(folderTip);
+    EXPECT_EQ(std::wstring::npos, folderTip.find(L"Size:")) << "a folder's tip has no size";
+
+    PIDLIST_ABSOLUTE computer = nullptr;
+    ASSERT_EQ(S_OK, SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer));
+    ComRef<IShellItem> virtualItem;
+    ASSERT_EQ(S_OK, SHCreateItemFromIDList(computer, IID_PPV_ARGS(virtualItem.put())));
+    ILFree(computer);
+    EXPECT_EQ(L"", fileTip(virtualItem.get())) << "an item without a file-system path has no such tip";
+    EXPECT_EQ(L"", fileTip(nullptr));
 }
