@@ -19,10 +19,10 @@ TTTOOLINFOW toolOf(HWND tree, LPCWSTR text) noexcept
     return tool;
 }
 
-void trackHover(HWND tree) noexcept
+UINT restTime() noexcept
 {
-    TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER, tree, HOVER_DEFAULT};
-    TrackMouseEvent(&track);
+    UINT time = 0;
+    return SystemParametersInfoW(SPI_GETMOUSEHOVERTIME, 0, &time, 0) && time ? time : 400;
 }
 
 } // namespace
@@ -45,6 +45,8 @@ void InfoTip::attach(HWND treeWindow) noexcept
 
 void InfoTip::destroy() noexcept
 {
+    if (tree)
+        KillTimer(tree, restTimer);
     if (tip)
         DestroyWindow(tip);
     tip = nullptr;
@@ -59,7 +61,9 @@ void InfoTip::moved(HTREEITEM row) noexcept
     current = row;
     hide();
     if (row)
-        trackHover(tree);
+        SetTimer(tree, restTimer, restTime(), nullptr);
+    else
+        KillTimer(tree, restTimer);
 }
 
 void InfoTip::show(const std::wstring& text, POINT screen) noexcept

@@ -1,6 +1,7 @@
 // Info tips of our own for the tree view's rows: Wine's tree view never asks for them. When the
-// mouse rests on a row (WM_MOUSEHOVER) the host asks for the row's tip and shows it here, in a
-// tracking tooltip beside the mouse; it goes when the mouse moves to another row or leaves.
+// mouse rests on a row (our timer on the tree, `restTimer`) the host asks for the row's tip and
+// shows it here, in a tracking tooltip beside the mouse; it goes when the mouse moves to another
+// row or leaves.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -10,6 +11,7 @@ namespace shelltree {
 
 class InfoTip {
 public:
+    static constexpr UINT_PTR restTimer = 0x5354;  // on the tree; the tree view's own are small
     InfoTip() = default;
     ~InfoTip() { destroy(); }
     InfoTip(const InfoTip&) = delete;
@@ -22,7 +24,7 @@ public:
     HWND window() const noexcept { return tip; }
 
     // The mouse moved over `row` (null: over none); on another row the tip shown goes, and
-    // the tree is told when the mouse rests again.
+    // the rest timer starts again.
     void moved(HTREEITEM row) noexcept;
     // Shows `text` below the mouse at `screen`; an empty text shows nothing.
     void show(const std::wstring& text, POINT screen) noexcept;

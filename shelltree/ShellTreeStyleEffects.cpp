@@ -98,7 +98,7 @@ void StyleEffects::release() noexcept
     columnShown = false;
 }
 
-bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LRESULT&)
+bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&)
 {
     HWND tree = host.treeView();
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -115,9 +115,16 @@ bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM, LPARAM lParam, LR
     case WM_MOUSEMOVE:
         onMouseMove(host, point);
         return false;
-    case WM_MOUSEHOVER:
-        showTip(host, point);
-        return false;
+    case WM_TIMER: {
+        if (wParam != InfoTip::restTimer)
+            return false;
+        KillTimer(tree, InfoTip::restTimer);
+        POINT cursor = {};
+        GetCursorPos(&cursor);
+        ScreenToClient(tree, &cursor);
+        showTip(host, cursor);
+        return true;
+    }
     case WM_MOUSELEAVE:
         hover.leave(tree);
         tips.moved(nullptr);

@@ -186,9 +186,13 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
         {"info tips show the sink's tip for the row under the mouse", NSTCS_NOINFOTIP, NSTCS2_DEFAULT, 0, 1, wide,
          true,
          [](ShellTreeStyles& f, Tree& t) {
-             const POINT point = labelCentre(t.tree, f.row(t.tree, {L"file"}));
-             mouse(t.tree, point);
-             SendMessageW(t.tree, WM_MOUSEHOVER, 0, MAKELPARAM(point.x, point.y));  // the mouse rests
+             mouse(t.tree, labelCentre(t.tree, f.row(t.tree, {L"file"})));
+             // The mouse rests there; the case without tips waits the whole while.
+             const DWORD begun = GetTickCount();
+             while (f.sink.calls("OnGetToolTip file").empty() && GetTickCount() - begun < 3000) {
+                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                 pump();
+             }
              return static_cast<int>(f.sink.calls("OnGetToolTip file").size());
          }},
         {"the tab button reports its own hit-test value", NSTCSTYLE(NSTCS_SHOWTABSBUTTON), NSTCS2_DEFAULT, NSTCEHT_ONITEMTABBUTTON,
