@@ -212,7 +212,9 @@ bool StyleEffects::onKey(Host& host, UINT msg, WPARAM key)
     return true;
 }
 
-// The sink hears of the change first and may refuse it with a failure.
+// The sink hears of the change first; its answer is information, as the tree view's own
+// NM_TVSTATEIMAGECHANGING ignores its return value and Windows' control lets a box change
+// whatever the sink answers.
 void StyleEffects::cycleCheckBox(Host& host, HTREEITEM row)
 {
     HWND tree = host.treeView();
@@ -221,8 +223,7 @@ void StyleEffects::cycleCheckBox(Host& host, HTREEITEM row)
         return;
     ComRef<Item> item = node->item;
     if (INameSpaceTreeControlEvents* events = host.events())
-        if (FAILED(events->OnBeforeStateImageChange(item.get())))
-            return;
+        events->OnBeforeStateImageChange(item.get());
     if (!host.nodeOf(row))
         return;  // the sink removed it
     const int current = (TreeView_GetItemState(tree, row, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK) >> 12;

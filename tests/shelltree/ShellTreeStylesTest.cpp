@@ -269,19 +269,21 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
     }
 }
 
-TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTheSinkMayRefuse)
+TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTellsTheSink)
 {
     files.add(L"entry");
     struct Case {
         NSTCSTYLE kinds;
         std::vector<int> states;  // after each click, from the clear box
+        int afterIgnored;         // after one more click that the sink answers E_NOTIMPL
+        int afterSpace;           // after the space bar then
     };
     const Case cases[] = {
-        {NSTCS_CHECKBOXES, {2, 1, 2}},
-        {NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES, {2, 3, 1}},
-        {NSTCS_CHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES, {2, 3, 1}},
+        {NSTCS_CHECKBOXES, {2, 1, 2}, 1, 2},
+        {NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES, {2, 3, 1}, 2, 3},
+        {NSTCS_CHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES, {2, 3, 1}, 2, 3},
         {NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES | NSTCS_DIMMEDCHECKBOXES | NSTCS_EXCLUSIONCHECKBOXES,
-         {2, 3, 4, 5, 1}},
+         {2, 3, 4, 5, 1}, 2, 3},
     };
     for (const Case& c : cases) {
         Tree t(parent.get(), {0, 0, 380, 400}, baseStyle | c.kinds, NSTCS2_DEFAULT, sink);
@@ -306,19 +308,19 @@ TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTheSinkMayRefuse)
         EXPECT_EQ(c.states.size(), sink.calls("OnBeforeStateImageChange entry").size());
         EXPECT_NE(entry, TreeView_GetSelection(t.tree)) << "a click on the box selects nothing";
 
-        sink.stateImageAnswer = E_FAIL;
+        sink.stateImageAnswer = E_NOTIMPL;
         mouse(t.tree, hit.pt, WM_LBUTTONDOWN, WM_LBUTTONUP);
         int state = -1;
         t.control->GetItemCustomState(item.get(), &state);
-        EXPECT_EQ(c.states.back(), state) << "a failure from the sink keeps the box as it is";
+        EXPECT_EQ(c.afterIgnored, state) << "a sink that ignores the event does not keep the box from changing";
         sink.stateImageAnswer = S_OK;
 
         TreeView_SelectItem(t.tree, entry);
         SendMessageW(t.tree, WM_KEYDOWN, VK_SPACE, 0);
         SendMessageW(t.tree, WM_CHAR, L' ', 0);
         t.control->GetItemCustomState(item.get(), &state);
-        EXPECT_EQ(c.states.back() == 1 ? 2 : 1, state)
-            << "the space bar moves the selected box on by one, kinds 0x" << std::hex << c.kinds;
+        EXPECT_EQ(c.afterSpace, state) << "the space bar moves the selected box on by one, kinds 0x" << std::hex
+                                       << c.kinds;
     }
 }
 
