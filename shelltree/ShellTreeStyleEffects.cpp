@@ -29,6 +29,14 @@ POINT clientToScreen(HWND window, POINT point) noexcept
     return point;
 }
 
+POINT cursorIn(HWND window) noexcept
+{
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    ScreenToClient(window, &cursor);
+    return cursor;
+}
+
 bool isExpanded(HWND tree, HTREEITEM row) noexcept
 {
     return (TreeView_GetItemState(tree, row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
@@ -103,28 +111,18 @@ bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lPa
     HWND tree = host.treeView();
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
-    case TVM_DELETEITEM: {
-        // A row that goes is under the mouse no more; its handle may come back for another.
-        const auto gone = reinterpret_cast<HTREEITEM>(lParam);
-        if (hover.row() && (gone == TVI_ROOT || !gone || isAncestor(tree, gone, hover.row()))) {
-            hover.forget(hover.row());
-            tips.moved(nullptr);
-        }
+    case TVM_DELETEITEM:
+        rowGoing(tree, reinterpret_cast<HTREEITEM>(lParam));
         return false;
-    }
     case WM_MOUSEMOVE:
         onMouseMove(host, point);
         return false;
-    case WM_TIMER: {
+    case WM_TIMER:
         if (wParam != InfoTip::restTimer)
             return false;
         KillTimer(tree, InfoTip::restTimer);
-        POINT cursor = {};
-        GetCursorPos(&cursor);
-        ScreenToClient(tree, &cursor);
-        showTip(host, cursor);
+        showTip(host, cursorIn(tree));
         return true;
-    }
     case WM_MOUSELEAVE:
         hover.leave(tree);
         tips.moved(nullptr);
@@ -143,6 +141,15 @@ bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lPa
         return true;
     }
     return false;
+}
+
+// A row that goes is under the mouse no more; its handle may come back for another row.
+void StyleEffects::rowGoing(HWND tree, HTREEITEM gone) noexcept
+{
+    if (hover.row() && (gone == TVI_ROOT || !gone || isAncestor(tree, gone, hover.row()))) {
+        hover.forget(hover.row());
+        tips.moved(nullptr);
+    }
 }
 
 // Where a right click opens the menu of the empty space: where no row is.

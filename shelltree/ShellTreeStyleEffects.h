@@ -52,6 +52,7 @@ private:
     bool onButtonDown(Host& host, POINT point);
     void cycleCheckBox(Host& host, HTREEITEM row);
     bool inNullSpace(Host& host, POINT point) const noexcept;
+    void rowGoing(HWND tree, HTREEITEM gone) noexcept;
     void showTip(Host& host, POINT point);
 
     bool columnShown = false;  // the check boxes stand in the host's column
