@@ -132,8 +132,9 @@ TEST(ShellTreeRowButtons, StandAtTheRightEndAndAreHitWhereDrawn)
             right = r.left;
         }
         EXPECT_EQ(RowButton::none, rowButtonAt({10, 29}, row, c.style, c.folder)) << "the label is no button";
-        if (c.fromRight.empty())
+        if (c.fromRight.empty()) {
             EXPECT_EQ(RowButton::none, rowButtonAt({row.right - 8, 29}, row, c.style, c.folder));
+        }
     }
     EXPECT_EQ(NSTCEHT_ONITEMTABBUTTON, rowButtonHit(RowButton::tab));
     EXPECT_EQ(NSTCEHT_ONITEMRIGHT, rowButtonHit(RowButton::remove));

@@ -258,11 +258,12 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
         for (const bool on : {true, false}) {
             sink.log.clear();
             // Off, a case keeps the styles it needs besides its own: lines, check boxes.
-            Tree t(parent.get(), c.rect, baseStyle | (on ? c.style : (c.style & (NSTCS_HASLINES | NSTCS_CHECKBOXES))),
-                   on ? c.style2 : NSTCS2_DEFAULT, sink);
+            const NSTCSTYLE kept = c.style & (NSTCS_HASLINES | NSTCS_CHECKBOXES);
+            Tree t(parent.get(), c.rect, baseStyle | (on ? c.style : kept), on ? c.style2 : NSTCS2_DEFAULT, sink);
             ASSERT_NE(nullptr, t.tree) << c.name;
-            if (c.rooted)
+            if (c.rooted) {
                 ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+            }
             UpdateWindow(t.tree);
             EXPECT_EQ(on ? c.on : c.off, c.measure(*this, t)) << c.name << (on ? ", on" : ", off");
         }
