@@ -87,14 +87,7 @@ bool StyleEffects::onHostMessage(Host& host, UINT msg, LPARAM lParam)
     }
     if (msg != WM_LBUTTONDOWN && msg != WM_LBUTTONDBLCLK)
         return false;
-    HTREEITEM row = CheckColumn::rowAt(host.treeView(), GET_Y_LPARAM(lParam));
-    Node* node = host.nodeOf(row);
-    if (!node)
-        return true;
-    ComRef<Item> item = node->item;
-    INameSpaceTreeControlEvents* events = host.events();
-    if (!events || events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON) != S_OK)
-        cycleCheckBox(host, row);
+    clickCheckBox(host, CheckColumn::rowAt(host.treeView(), GET_Y_LPARAM(lParam)));
     return true;
 }
 
@@ -198,12 +191,20 @@ bool StyleEffects::onButtonDown(Host& host, POINT point)
     }
     if (!(hit.flags & TVHT_ONITEMSTATEICON) || !(host.style() & anyCheckBoxes))
         return false;
+    clickCheckBox(host, row);
+    return true;
+}
+
+// A click on a row's check box: the sink hears of it as a click first, and takes it with S_OK.
+void StyleEffects::clickCheckBox(Host& host, HTREEITEM row)
+{
+    Node* node = host.nodeOf(row);
+    if (!node)
+        return;
     ComRef<Item> item = node->item;
     INameSpaceTreeControlEvents* events = host.events();
-    if (events && events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON) == S_OK)
-        return true;
-    cycleCheckBox(host, row);
-    return true;
+    if (!events || events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON) != S_OK)
+        cycleCheckBox(host, row);
 }
 
 bool StyleEffects::onKey(Host& host, UINT msg, WPARAM key)

@@ -50,6 +50,7 @@ public:
 private:
     void onMouseMove(Host& host, POINT point);
     bool onButtonDown(Host& host, POINT point);
+    void clickCheckBox(Host& host, HTREEITEM row);
     void cycleCheckBox(Host& host, HTREEITEM row);
     bool inNullSpace(Host& host, POINT point) const noexcept;
     void rowGoing(HWND tree, HTREEITEM gone) noexcept;
