@@ -136,6 +136,7 @@ IFACEMETHODIMP Control::GetControlStyle(NSTCSTYLE nstcsMask, NSTCSTYLE* pnstcsSt
 IFACEMETHODIMP Control::SetControlStyle2(NSTCSTYLE2 nstcsMask, NSTCSTYLE2 nstcsStyle)
 {
     style2 = static_cast<NSTCSTYLE2>((style2 & ~nstcsMask) | (nstcsStyle & nstcsMask));
+    host.setStyle2(style2);
     return S_OK;
 }
 

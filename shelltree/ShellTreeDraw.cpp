@@ -51,9 +51,11 @@ LRESULT Draw::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw)
     NMCUSTOMDRAW& paint = draw->nmcd;
     INameSpaceTreeControlCustomDraw* sink = host.sink.customDraw.get();
     Node* node = reinterpret_cast<Node*>(paint.lItemlParam);
-    const LRESULT ours = (node && node->disabled) ? CDRF_NEWFONT : CDRF_DODEFAULT;
-    if (ours)
+    LRESULT ours = host.effects.itemPrePaint(host, draw);
+    if (node && node->disabled) {
         draw->clrText = GetSysColor(COLOR_GRAYTEXT);
+        ours |= CDRF_NEWFONT;
+    }
     if (!sink || !itemsWanted || !node)
         return ours;
     NSTCCUSTOMDRAW item = describe(host, node, draw);
@@ -76,6 +78,7 @@ LRESULT Draw::itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw)
 {
     INameSpaceTreeControlCustomDraw* sink = host.sink.customDraw.get();
     Node* node = reinterpret_cast<Node*>(draw->nmcd.lItemlParam);
+    host.effects.itemPostPaint(host, draw);
     if (!sink || !node)
         return CDRF_DODEFAULT;
     NSTCCUSTOMDRAW item = describe(host, node, draw);

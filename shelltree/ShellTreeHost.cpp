@@ -21,6 +21,7 @@ void Host::attach(HWND hostWindow, HWND treeWindow, NSTCSTYLE style) noexcept
 void Host::release() noexcept
 {
     editing = nullptr;
+    effects.release();
     rowIcons.detach();
     nodes.clear();
     sink = Sink();
@@ -69,6 +70,7 @@ void Host::applyStyles() noexcept
         SetWindowLongPtrW(tree, GWL_STYLE, after);
     SendMessageW(tree, TVM_SETEXTENDEDSTYLE, bits.exManaged | TVS_EX_DOUBLEBUFFER, bits.exWanted | TVS_EX_DOUBLEBUFFER);
     applyCheckBoxes((before & TVS_CHECKBOXES) != 0);
+    effects.applied(*this);
     SetWindowPos(tree, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(tree, nullptr, TRUE);

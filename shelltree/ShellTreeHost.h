@@ -5,6 +5,7 @@
 #pragma once
 #include "ShellTreeIcons.h"
 #include "ShellTreeModel.h"
+#include "ShellTreeStyleEffects.h"
 
 namespace shelltree {
 
@@ -32,10 +33,13 @@ public:
     HWND window() const noexcept { return host; }
     HWND treeView() const noexcept { return tree; }
     HIMAGELIST imageList() const noexcept { return images; }
+    HIMAGELIST stateImageList() const noexcept { return stateImages; }
 
     // ---- Styles
     NSTCSTYLE style() const noexcept { return styles; }
     void setStyle(NSTCSTYLE style) noexcept;
+    NSTCSTYLE2 style2() const noexcept { return styles2; }
+    void setStyle2(NSTCSTYLE2 style) noexcept { styles2 = style; }
     // Fading expandos show while the mouse is over the tree.
     void setMouseInside(bool inside) noexcept;
     bool isMouseInside() const noexcept { return mouseInside; }
@@ -46,6 +50,7 @@ public:
     INameSpaceTreeControlEvents* events() const noexcept { return sink.events.get(); }
 
     // ---- Rows of the model's nodes
+    StyleEffects effects;  // the styles' effects Wine's tree view lacks
     Model& model() noexcept { return nodes; }
     Icons& icons() noexcept { return rowIcons; }
     HRESULT showRoot(size_t index);
@@ -83,6 +88,7 @@ private:
     HIMAGELIST stateImages = nullptr;  // ours: the check boxes of the kinds in checkKinds
     NSTCSTYLE checkKinds = 0;
     NSTCSTYLE styles = 0;
+    NSTCSTYLE2 styles2 = NSTCS2_DEFAULT;
     bool mouseInside = false;
     Icons rowIcons;              // before the nodes: they leave its waiting list when they go
     Model nodes{&rowIcons};

@@ -2,6 +2,7 @@
 // filled, expanded, collapsed, found and removed with the calls on the sink that Windows' own
 // control makes for them. The host's windows and styles are in ShellTreeHost.cpp.
 #include "ShellTreeHost.h"
+#include "ShellTreeEmptyText.h"
 #include "ShellTreeStyles.h"
 #include <new>
 
@@ -67,6 +68,11 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     // Whether a folder shows an expando is decided when its row is first drawn.
     insert.item.cChildren = node->folder ? I_CHILDRENCALLBACK : 0;
     insert.item.lParam = reinterpret_cast<LPARAM>(node);
+    if (parent == TVI_ROOT && (styles2 & NSTCS2_DISPLAYPADDING)) {
+        // Top-level rows twice as tall: the room between them.
+        insert.itemex.mask |= TVIF_INTEGRAL;
+        insert.itemex.iIntegral = 2;
+    }
     if (styles & anyCheckBoxes) {
         insert.item.mask |= TVIF_STATE;
         insert.item.stateMask = TVIS_STATEIMAGEMASK;
@@ -113,7 +119,9 @@ HRESULT Host::insertChildren(Node* node)
         if (FAILED(hr))
             return hr;
     }
-    if (node->handle && node->children.empty()) {
+    if (node->handle && node->children.empty() && StyleEffects::showsEmptyLine(*this)) {
+        insertEmptyRow(tree, node->handle);
+    } else if (node->handle && node->children.empty()) {
         TVITEMW item = {};
         item.mask = TVIF_CHILDREN | TVIF_HANDLE;
         item.hItem = node->handle;
@@ -258,6 +266,11 @@ HRESULT Host::nextNode(IShellItem* item, NSTCGNI which, Node** next)
         }
         handle = TreeView_GetNextItem(tree, node->handle, how);
     }
+    // The "Empty" line stands for no item: a walk over the visible rows goes past it.
+    const bool backwards = which == NSTCGNI_LASTVISIBLE || which == NSTCGNI_PREVVISIBLE;
+    const bool visibleWalk = backwards || which == NSTCGNI_FIRSTVISIBLE || which == NSTCGNI_NEXTVISIBLE;
+    while (visibleWalk && handle && !nodeOf(handle))
+        handle = TreeView_GetNextItem(tree, handle, backwards ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE);
     *next = nodeOf(handle);
     return *next ? S_OK : E_FAIL;
 }

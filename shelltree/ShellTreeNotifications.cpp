@@ -44,8 +44,10 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
         return 0;
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
         lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
+    // With the Empty line, every folder keeps its expando: opening an empty one shows the line.
     if (info->item.mask & TVIF_CHILDREN)
-        info->item.cChildren = Model::mayHaveChildren(node) ? 1 : 0;
+        info->item.cChildren =
+            (Model::mayHaveChildren(node) || (node->folder && StyleEffects::showsEmptyLine(host))) ? 1 : 0;
     if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
         return 0;
     if (host.icons().rowIcons(node, host.events(), info->item.iImage, info->item.iSelectedImage))
@@ -75,13 +77,15 @@ LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
 LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
 {
     Node* node = nodeOfItem(view->itemNew);
-    INameSpaceTreeControlEvents* events = host.events();
-    if (!node || host.expandingOurselves || !events)
+    if (!node || host.expandingOurselves)
         return 0;
-    if (view->action & TVE_EXPAND)
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && (view->action & TVE_EXPAND))
         events->OnAfterExpand(node->item.get());
     if ((events = host.events()) != nullptr)
         events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, host.stateOf(node) & NSTCIS_EXPANDED);
+    if ((view->action & TVE_EXPAND) && !Model::gone(node))
+        host.effects.expanded(host, node);
     return 0;
 }
 
@@ -89,6 +93,8 @@ LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
 {
     // The sink's answer is information: Windows selects whatever it is.
     Node* node = nodeOfItem(view->itemNew);
+    if (!node && view->itemNew.hItem)
+        return TRUE;  // the "Empty" line stands for no item and is never selected
     INameSpaceTreeControlEvents* events = host.events();
     if (node && events && !host.programSelecting)
         events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
@@ -97,6 +103,7 @@ LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
 
 LRESULT onSelectionChanged(Host& host, NMTREEVIEWW* view)
 {
+    host.effects.selectionChanged(host, *view);
     INameSpaceTreeControlEvents* events = host.events();
     if (!events)
         return 0;

@@ -1,5 +1,6 @@
 // How the namespace tree control's styles show on the tree view (see ShellTreeStyles.h).
 #include "ShellTreeStyles.h"
+#include "ShellTreeCheckColumn.h"
 
 namespace shelltree {
 namespace {
@@ -44,23 +45,6 @@ void styleBits(const StyleLink (&links)[N], NSTCSTYLE style, DWORD& managed, DWO
     }
 }
 
-// One check box in the look `kind` (DrawFrameControl's state), or -1 for the exclusion cross.
-void drawCheckBox(HDC dc, RECT box, int kind) noexcept
-{
-    if (kind >= 0) {
-        DrawFrameControl(dc, &box, DFC_BUTTON, kind | DFCS_FLAT);
-        return;
-    }
-    DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT);
-    HPEN red = CreatePen(PS_SOLID, 2, RGB(200, 0, 0));
-    HGDIOBJ oldPen = SelectObject(dc, red);
-    MoveToEx(dc, box.left + 3, box.top + 3, nullptr);
-    LineTo(dc, box.right - 3, box.bottom - 3);
-    MoveToEx(dc, box.right - 3, box.top + 3, nullptr);
-    LineTo(dc, box.left + 3, box.bottom - 3);
-    SelectObject(dc, oldPen);
-    DeleteObject(red);
-}
 
 } // namespace
 
@@ -69,7 +53,9 @@ TreeViewStyles treeViewStyles(NSTCSTYLE style, bool mouseInside) noexcept
     TreeViewStyles bits;
     // Windows' control has hot tracking on its tree view whatever the style.
     bits.managed = TVS_CHECKBOXES | TVS_TRACKSELECT;
-    bits.wanted = ((style & anyCheckBoxes) ? TVS_CHECKBOXES : 0) | TVS_TRACKSELECT;
+    // Unindented check boxes are the host's to draw, in a column of its own.
+    const bool treeViewBoxes = (style & anyCheckBoxes) && !CheckColumn::shown(style);
+    bits.wanted = (treeViewBoxes ? TVS_CHECKBOXES : 0) | TVS_TRACKSELECT;
     styleBits(windowStyles, style, bits.managed, bits.wanted);
     styleBits(extendedStyles, style, bits.exManaged, bits.exWanted);
     // Where the tree view has no extended styles (Wine's), we give two of them their effect:
@@ -78,46 +64,11 @@ TreeViewStyles treeViewStyles(NSTCSTYLE style, bool mouseInside) noexcept
         bits.wanted &= ~static_cast<DWORD>(TVS_HASBUTTONS);
     if (style & NSTCS_AUTOHSCROLL)
         bits.wanted |= TVS_NOHSCROLL;
+    // The favorites look has no lines, whatever the lines style says.
+    if (style & NSTCS_FAVORITESMODE)
+        bits.wanted &= ~static_cast<DWORD>(TVS_HASLINES);
     return bits;
 }
 
-HIMAGELIST makeCheckBoxImages(NSTCSTYLE kinds) noexcept
-{
-    const int size = 16;
-    int states[3], count = 0;
-    if (kinds & NSTCS_PARTIALCHECKBOXES)
-        states[count++] = DFCS_BUTTON3STATE | DFCS_CHECKED;
-    if (kinds & NSTCS_DIMMEDCHECKBOXES)
-        states[count++] = DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_INACTIVE;
-    if (kinds & NSTCS_EXCLUSIONCHECKBOXES)
-        states[count++] = -1;
-    HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24, 3 + count, 0);
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP strip = CreateCompatibleBitmap(screen, size * (3 + count), size);
-    ReleaseDC(nullptr, screen);
-    if (!list || !dc || !strip) {
-        if (list)
-            ImageList_Destroy(list);
-        if (dc)
-            DeleteDC(dc);
-        if (strip)
-            DeleteObject(strip);
-        return nullptr;
-    }
-    HGDIOBJ old = SelectObject(dc, strip);
-    RECT all = {0, 0, size * (3 + count), size};
-    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
-    const int basic[] = {DFCS_BUTTONCHECK | DFCS_FLAT, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT};
-    for (int i = 0; i < 2 + count; ++i) {
-        RECT box = {size * (i + 1) + 1, 1, size * (i + 2) - 2, size - 2};
-        drawCheckBox(dc, box, i < 2 ? basic[i] : states[i - 2]);
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ImageList_Add(list, strip, nullptr);
-    DeleteObject(strip);
-    return list;
-}
 
 } // namespace shelltree

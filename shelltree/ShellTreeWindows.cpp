@@ -186,13 +186,15 @@ LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         host.icons().onAnswer(static_cast<UINT>(wParam), lParam);
         return 0;
     }
+    if (host.effects.onHostMessage(host, msg, lParam))
+        return 0;
     HWND tree = host.treeView();
     switch (msg) {
     case WM_NOTIFYFORMAT:
         return NFR_UNICODE;
     case WM_SIZE:
         if (tree)
-            MoveWindow(tree, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            host.effects.layout(host, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_SETFOCUS:
         if (tree)
@@ -277,7 +279,9 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     Model::Guard guard(self->host.model());
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         Icons::Painting painting(self->host.icons());
-        return CallWindowProcW(next, hwnd, msg, wParam, lParam);
+        const LRESULT painted = CallWindowProcW(next, hwnd, msg, wParam, lParam);
+        self->host.effects.painted(self->host);
+        return painted;
     }
     bool handled = false;
     LRESULT result = 0;
@@ -303,6 +307,11 @@ void Windows::detachTree() noexcept
 LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
 {
     INameSpaceTreeControlEvents* events = host.events();
+    LRESULT ours = 0;
+    if (host.effects.onTreeMessage(host, msg, wParam, lParam, ours)) {
+        handled = true;
+        return ours;
+    }
     switch (msg) {
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -313,6 +322,10 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         // S_OK: the sink handled the key and the tree view leaves it alone; any other answer,
         // failures included, lets the tree view have it.
         if (events && events->OnKeyboardInput(msg, wParam, lParam) == S_OK) {
+            handled = true;
+            return 0;
+        }
+        if (host.effects.onKey(host, msg, wParam)) {
             handled = true;
             return 0;
         }

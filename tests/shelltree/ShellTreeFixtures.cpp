@@ -302,6 +302,12 @@ IFACEMETHODIMP RecordingSink::OnItemDeleted(IShellItem* psi, BOOL isRoot)
     return reply(S_OK);
 }
 
+IFACEMETHODIMP RecordingSink::OnBeforeStateImageChange(IShellItem* psi)
+{
+    log.push_back("OnBeforeStateImageChange " + describe(psi));
+    return stateImageAnswer;
+}
+
 IFACEMETHODIMP RecordingSink::OnBeforeContextMenu(IShellItem* psi, REFIID riid, void** ppv)
 {
     log.push_back("OnBeforeContextMenu " + describe(psi));

@@ -107,7 +107,7 @@ public:
     IFACEMETHODIMP OnItemDeleted(IShellItem*, BOOL) override;
     IFACEMETHODIMP OnBeforeContextMenu(IShellItem*, REFIID, void** ppv) override;
     IFACEMETHODIMP OnAfterContextMenu(IShellItem*, IContextMenu*, REFIID, void** ppv) override;
-    IFACEMETHODIMP OnBeforeStateImageChange(IShellItem*) override { return S_OK; }
+    IFACEMETHODIMP OnBeforeStateImageChange(IShellItem*) override;
     IFACEMETHODIMP OnGetDefaultIconIndex(IShellItem*, int*, int*) override;
 
     IFACEMETHODIMP PrePaint(HDC, RECT*, LRESULT* plres) override;
@@ -127,6 +127,7 @@ public:
     std::optional<HRESULT> answerAll;
     std::map<WPARAM, HRESULT> keyAnswers;  // keys not listed get S_FALSE
     IContextMenu* menuToOffer = nullptr;  // handed out by OnBeforeContextMenu when set
+    HRESULT stateImageAnswer = S_OK;  // the answer of OnBeforeStateImageChange
     bool colourItems = false;
     COLORREF textColour = RGB(255, 0, 0);
 };

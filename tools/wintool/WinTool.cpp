@@ -4,6 +4,8 @@
 //   wintool command TITLE ID              posts WM_COMMAND ID to that window (a menu choice)
 //   wintool close TITLE [TIMEOUT_MS]      posts WM_CLOSE to that window and waits for its process;
 //                                         exits with the process's exit code
+//   wintool mouse TITLE X Y [ACTION]      puts the mouse at X,Y of that window's tree view and, with
+//                                         ACTION click or rclick, presses a button there
 // Results are printed on stdout and, when SYLVANET_WINTOOL_OUT names a file, written there too.
 #include <windows.h>
 #include <commctrl.h>
@@ -116,12 +118,38 @@ int Close(const char* title, DWORD timeout)
     return static_cast<int>(code);
 }
 
+// The mouse over the tree view at `x`,`y` of its client area, and a click when asked.
+int Mouse(const char* title, int x, int y, const char* action)
+{
+    HWND top = FindTopLevel(title);
+    FindTree find = {nullptr};
+    if (top)
+        EnumChildWindows(top, MatchTree, reinterpret_cast<LPARAM>(&find));
+    if (!find.tree) {
+        Report("no-window");
+        return 1;
+    }
+    POINT point = {x, y};
+    ClientToScreen(find.tree, &point);
+    SetCursorPos(point.x, point.y);
+    const bool right = std::strcmp(action, "rclick") == 0;
+    if (right || std::strcmp(action, "click") == 0) {
+        INPUT press[2] = {};
+        press[0].type = press[1].type = INPUT_MOUSE;
+        press[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+        press[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+        SendInput(2, press, sizeof(INPUT));
+    }
+    Report("moved");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS] | command TITLE ID\n");
+        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS] | command TITLE ID | mouse TITLE X Y [click|rclick]\n");
         return 2;
     }
     DWORD timeout = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 60000;
@@ -139,6 +167,8 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(argv[1], "close") == 0)
         return Close(argv[2], timeout);
+    if (std::strcmp(argv[1], "mouse") == 0 && argc >= 5)
+        return Mouse(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc > 5 ? argv[5] : "move");
     std::fprintf(stderr, "wintool: unknown command %s\n", argv[1]);
     return 2;
 }
