@@ -53,7 +53,8 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
     return 0;
 }
 
-LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
+// Whether the sink refuses the row's expansion or collapse; enumerates a row that expands.
+LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
 {
     Node* node = nodeOfItem(view->itemNew);
     if (!node || host.expandingOurselves)
@@ -70,6 +71,14 @@ LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
     if (!Model::gone(node))
         host.fill(node);
     return FALSE;
+}
+
+LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
+{
+    const LRESULT refused = refuseExpanding(host, view);
+    if (!refused)
+        host.drawingHold.hold(host.treeView());
+    return refused;
 }
 
 LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
