@@ -123,7 +123,7 @@ void Model::clear() noexcept
 int Model::rootIndexOf(PCIDLIST_ABSOLUTE target) const noexcept
 {
     for (size_t i = 0; i < list.size(); ++i)
-        if (sameIdList(list[i]->node->item->idList(), target))
+        if (sameIdList(list[i]->node->item->idList().get(), target))
             return static_cast<int>(i);
     return -1;
 }
@@ -143,13 +143,16 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     // In a file-system folder the names and the order come from the file names; elsewhere
     // (virtual items, the desktop's mix) the folder is asked.
     const bool files = (node->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) != 0;
+    const auto folderList = std::make_shared<const IdList>(node->item->idList());
+    if (!*folderList)
+        return E_OUTOFMEMORY;
     FileNames names;
     std::vector<std::string> keys;
     bool keyed = files;
     PITEMID_CHILD childId = nullptr;
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
         std::unique_ptr<Node> child;
-        hr = makeChild(node, folder.get(), childId, junctions, child);
+        hr = makeChild(node, folder.get(), folderList, childId, junctions, child);
         if (FAILED(hr))
             return hr;
         if (!child)
@@ -170,20 +173,15 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     return S_OK;
 }
 
-HRESULT Model::makeChild(Node* node, IShellFolder* folder, PITEMID_CHILD childId, bool junctions,
-                         std::unique_ptr<Node>& made)
+HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+                         PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made)
 {
-    IdList absolute(ILCombine(node->item->idList(), childId));
-    ILFree(childId);
-    if (!absolute)
-        return E_OUTOFMEMORY;
-    PCUITEMID_CHILD last = ILFindLastID(absolute.get());
     constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
     SFGAOF attributes = asked;
-    if (FAILED(folder->GetAttributesOf(1, &last, &attributes)))
+    if (FAILED(folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&childId), &attributes)))
         attributes = 0;
     ComRef<Item> item;
-    HRESULT hr = Item::create(folder, std::move(absolute), attributes, asked, item.put());
+    HRESULT hr = Item::createChild(folder, folderList, childId, attributes, asked, item.put());
     if (FAILED(hr))
         return hr;
     Root* root = node->root;
@@ -267,7 +265,10 @@ HRESULT Model::find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) cons
     *found = *pending = nullptr;
     for (const auto& root : list) {
         Node* node = root->node.get();
-        PCIDLIST_ABSOLUTE rootList = node->item->idList();
+        const IdList rootIdList = node->item->idList();
+        PCIDLIST_ABSOLUTE rootList = rootIdList.get();
+        if (!rootList)
+            return E_OUTOFMEMORY;
         if (sameIdList(rootList, target)) {
             *found = node;
             return S_OK;

@@ -143,9 +143,8 @@ bool rename(Host& host, Node* node, LPCWSTR text)
         return false;
     bool accepted = false;
     ComRef<Item> item;
-    IdList parentList(ILCloneFull(node->item->idList()));
-    if (parentList && ILRemoveLastID(parentList.get())) {
-        IdList absolute(ILCombine(parentList.get(), renamed));
+    {
+        IdList absolute(ILCombine(node->item->parentIdList(), renamed));
         if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
             node->item = item;
             node->name = text;
