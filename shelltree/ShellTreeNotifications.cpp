@@ -44,8 +44,12 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
         return 0;
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
         lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
-    if (info->item.mask & TVIF_CHILDREN)
-        info->item.cChildren = Model::mayHaveChildren(node) ? 1 : 0;
+    // Whether a folder has children is read when its row is drawn: the tree view also asks for
+    // every row while it expands their parent, and a folder not yet read may have some then.
+    if (info->item.mask & TVIF_CHILDREN) {
+        const bool decide = host.icons().painting() || !node->folder || node->enumerated || node->childrenKnown;
+        info->item.cChildren = !decide || Model::mayHaveChildren(node) ? 1 : 0;
+    }
     if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
         return 0;
     if (host.icons().rowIcons(node, host.events(), info->item.iImage, info->item.iSelectedImage))
