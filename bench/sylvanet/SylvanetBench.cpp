@@ -291,10 +291,15 @@ GroupRows AddRows(Table& table, const Group& g, int memoryTarget, int perItemBas
     r.three = g.masks ? table.Add(l + "masks *.txt;*.cpp;*.h", r.ours) : -1;
     r.oneSearch = g.masks && g.items <= 1000 ? table.Add(l + "mask *.txt, one search per file", r.ours) : -1;
     r.perItem = table.Add(l + "time per item, our control, default filter", perItemBase, Unit::microsecondsPerItem);
-    r.memoryNone = table.Add(l + "memory per shown row, our control, no filter", memoryTarget, Unit::kilobytesPerRow);
-    r.memoryOurs = table.Add(l + "memory per shown row, our control, default filter", memoryTarget,
-                             Unit::kilobytesPerRow);
-    r.memoryWine = g.wineRuns > 0
+    // A folder without items shows its root alone, whose share says nothing per row.
+    const bool memory = g.items > 0;
+    r.memoryNone = memory ? table.Add(l + "memory per shown row, our control, no filter", memoryTarget,
+                                      Unit::kilobytesPerRow)
+                          : -1;
+    r.memoryOurs = memory ? table.Add(l + "memory per shown row, our control, default filter", memoryTarget,
+                                      Unit::kilobytesPerRow)
+                          : -1;
+    r.memoryWine = memory && g.wineRuns > 0
                        ? table.Add(l + "memory per shown row, Wine's control", memoryTarget, Unit::kilobytesPerRow)
                        : -1;
     return r;
