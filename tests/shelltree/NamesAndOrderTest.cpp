@@ -242,4 +242,36 @@ TEST_F(NamesAndOrder, KeysSortAsCompareIDs)
     EXPECT_EQ(shellOrder, ourOrder);
 }
 
+// The control itself shows those names in that order, with the extensions hidden.
+TEST_F(NamesAndOrder, TheTreeShowsTheShellsNamesInTheShellsOrder)
+{
+    HideExtensionsSetting setting;
+    setting.set(true);
+    bind();
+    std::vector<Child> shells = children;
+    std::stable_sort(shells.begin(), shells.end(), [this](const Child& a, const Child& b) {
+        const HRESULT hr = folder->CompareIDs(0, a.id, b.id);
+        return SUCCEEDED(hr) && static_cast<short>(HRESULT_CODE(hr)) < 0;
+    });
+    std::string expected;
+    for (const Child& child : shells)
+        expected += utf8(shellName(folder.get(), child.id, SHGDN_INFOLDER | SHGDN_NORMAL)) + "|";
+
+    ParentWindow parent;
+    ComRef<INameSpaceTreeControl> control;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(control.put())));
+    RECT rect = {0, 0, 400, 500};
+    ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
+    ASSERT_EQ(S_OK, control->AppendRoot(tree.item().get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED,
+                                        nullptr));
+    pump();
+    HWND view = treeOf(control.get());
+    std::string shown;
+    for (const std::wstring& text : treeTexts(view, TreeView_GetRoot(view)))
+        shown += utf8(text) + "|";
+    EXPECT_EQ(expected, shown);
+    control->RemoveAllRoots();
+}
+
 } // namespace
