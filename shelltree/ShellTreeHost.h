@@ -3,6 +3,7 @@
 // sink, and one row for each shown node with the calls on the sink that follow what happens to
 // the rows (ShellTreeHostRows.cpp).
 #pragma once
+#include "ShellTreeDrawingHold.h"
 #include "ShellTreeIcons.h"
 #include "ShellTreeModel.h"
 #include "ShellTreeStyleEffects.h"
@@ -73,6 +74,7 @@ public:
     bool expandingOurselves = false;
     // Set while the program selects through the interface: Windows sends no state events then.
     bool programSelecting = false;
+    DrawingHold drawingHold;  // the window procedure marks the messages, the notices hold it
     Node* editing = nullptr;  // the item whose label is being edited
 
 private:

@@ -145,7 +145,7 @@ bool Icons::lookUp(Node* node, int& normal, int& open) noexcept
         return false;
     const LONGLONG started = microseconds();
     if (ILIsEmpty(item->childId()) || node->level == 0) {
-        const int icon = systemIcon(item->idList());
+        const int icon = systemIcon(item->idList().get());
         if (icon >= 0)
             normal = open = icon;
     } else {
@@ -157,7 +157,7 @@ bool Icons::lookUp(Node* node, int& normal, int& open) noexcept
 
 bool Icons::await(Node* node) noexcept
 {
-    const UINT ticket = requestIcon(host, node->item->idList(), node->folder);
+    const UINT ticket = requestIcon(host, node->item->idList().get(), node->folder);
     if (!ticket)
         return false;
     try {

@@ -29,6 +29,7 @@ public:
     private:
         Icons& icons;
     };
+    bool painting() const noexcept { return paintDepth > 0; }
 
     // The icons of a row, the sink's when it gives one; true when they are the item's own and
     // the tree view may keep them.

@@ -28,6 +28,26 @@ HRESULT desktopFolder(ComRef<IShellFolder>& folder) noexcept
     return SHGetDesktopFolder(folder.put());
 }
 
+// Splits an absolute list into its parent's list and its last ID (both empty for the
+// desktop's empty list); false without memory.
+bool split(PCIDLIST_ABSOLUTE absolute, std::shared_ptr<const IdList>& parentList, IdList& own) noexcept
+{
+    IdList parentCopy(ILCloneFull(absolute));
+    if (!parentCopy)
+        return false;
+    ILRemoveLastID(parentCopy.get());
+    own.reset(ILIsEmpty(absolute) ? ILCloneFull(absolute)
+                                  : reinterpret_cast<PIDLIST_ABSOLUTE>(ILCloneFirst(ILFindLastID(absolute))));
+    if (!own)
+        return false;
+    try {
+        parentList = std::make_shared<const IdList>(std::move(parentCopy));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 IdList idListOf(IUnknown* object) noexcept
@@ -53,11 +73,12 @@ bool sameIdList(PCIDLIST_ABSOLUTE a, PCIDLIST_ABSOLUTE b) noexcept
 Item::Item() noexcept { objectCreated(); }
 Item::~Item() { objectDestroyed(); }
 
-void Item::assign(IShellFolder* folder, IdList list, SFGAOF attributes, SFGAOF known) noexcept
+void Item::assign(IShellFolder* folder, std::shared_ptr<const IdList> list, IdList id, SFGAOF attributes,
+                  SFGAOF known) noexcept
 {
     parent = folder;
-    absolute = std::move(list);
-    child = ILFindLastID(absolute.get());
+    parentList = std::move(list);
+    own = std::move(id);
     knownAttributes = attributes & known;
     knownMask = known;
 }
@@ -70,12 +91,34 @@ HRESULT Item::create(IShellFolder* parent, IdList absolute, SFGAOF attributes, S
     *out = nullptr;
     if (!parent || !absolute)
         return E_INVALIDARG;
+    std::shared_ptr<const IdList> parentList;
+    IdList own;
+    if (!split(absolute.get(), parentList, own))
+        return E_OUTOFMEMORY;
+    return createChild(parent, std::move(parentList), reinterpret_cast<PITEMID_CHILD>(own.detach()), attributes,
+                       known, out);
+}
+
+HRESULT Item::createChild(IShellFolder* parent, std::shared_ptr<const IdList> parentList, PITEMID_CHILD child,
+                          SFGAOF attributes, SFGAOF known, Item** out) noexcept
+{
+    IdList own(reinterpret_cast<PIDLIST_ABSOLUTE>(child));
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (!parent || !parentList || !*parentList || !own)
+        return E_INVALIDARG;
     Item* item = new (std::nothrow) Item();
     if (!item)
         return E_OUTOFMEMORY;
-    item->assign(parent, std::move(absolute), attributes, known);
+    item->assign(parent, std::move(parentList), std::move(own), attributes, known);
     *out = item;
     return S_OK;
+}
+
+IdList Item::idList() const noexcept
+{
+    return IdList(ILCombine(parentList->get(), childId()));
 }
 
 HRESULT Item::createFromIdList(PCIDLIST_ABSOLUTE list, Item** out) noexcept
@@ -108,9 +151,9 @@ HRESULT Item::createFromIdList(PCIDLIST_ABSOLUTE list, Item** out) noexcept
 
 HRESULT Item::bindFolder(IShellFolder** folder) noexcept
 {
-    if (ILIsEmpty(child))
+    if (ILIsEmpty(childId()))
         return parent->QueryInterface(IID_PPV_ARGS(folder));
-    return parent->BindToObject(child, nullptr, IID_PPV_ARGS(folder));
+    return parent->BindToObject(childId(), nullptr, IID_PPV_ARGS(folder));
 }
 
 SFGAOF Item::attributesOf(SFGAOF mask) noexcept
@@ -146,6 +189,7 @@ IFACEMETHODIMP Item::BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, voi
     if (!ppv)
         return E_POINTER;
     *ppv = nullptr;
+    PCUITEMID_CHILD child = childId();
     const bool isDesktop = ILIsEmpty(child);
     if (bhid == BHID_SFObject) {
         ComRef<IShellFolder> folder;
@@ -163,6 +207,9 @@ IFACEMETHODIMP Item::BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, voi
         return parent->BindToStorage(child, pbc, riid, ppv);
     // Every other handler is the system item's to find.
     ComRef<IShellItem> systemItem;
+    const IdList absolute = idList();
+    if (!absolute)
+        return E_OUTOFMEMORY;
     HRESULT hr = SHCreateItemFromIDList(absolute.get(), IID_PPV_ARGS(systemItem.put()));
     return FAILED(hr) ? hr : systemItem->BindToHandler(pbc, bhid, riid, ppv);
 }
@@ -172,14 +219,10 @@ IFACEMETHODIMP Item::GetParent(IShellItem** ppsi)
     if (!ppsi)
         return E_POINTER;
     *ppsi = nullptr;
-    if (ILIsEmpty(child))
+    if (ILIsEmpty(childId()))
         return E_FAIL;
-    IdList parentList(ILCloneFull(absolute.get()));
-    if (!parentList)
-        return E_OUTOFMEMORY;
-    ILRemoveLastID(parentList.get());
     Item* item = nullptr;
-    HRESULT hr = createFromIdList(parentList.get(), &item);
+    HRESULT hr = createFromIdList(parentList->get(), &item);
     *ppsi = item;
     return hr;
 }
@@ -192,6 +235,7 @@ IFACEMETHODIMP Item::GetDisplayName(SIGDN sigdnName, LPWSTR* ppszName)
     // The low word of a SIGDN value is the SHGDN form the folder understands.
     const SHGDNF form = static_cast<DWORD>(sigdnName) & 0xFFFF;
     STRRET name = {};
+    PCUITEMID_CHILD child = childId();
     HRESULT hr = parent->GetDisplayNameOf(child, form, &name);
     if (FAILED(hr))
         return hr;
@@ -226,6 +270,7 @@ IFACEMETHODIMP Item::GetAttributes(SFGAOF sfgaoMask, SFGAOF* psfgaoAttribs)
     if ((sfgaoMask & ~knownMask) == 0) {
         attributes = knownAttributes & sfgaoMask;
     } else {
+        PCUITEMID_CHILD child = childId();
         HRESULT hr = parent->GetAttributesOf(1, &child, &attributes);
         if (FAILED(hr)) {
             *psfgaoAttribs = 0;
@@ -247,6 +292,9 @@ IFACEMETHODIMP Item::Compare(IShellItem* psi, SICHINTF hint, int* piOrder)
     IdList other = idListOf(psi);
     if (!other)
         return E_INVALIDARG;
+    const IdList absolute = idList();
+    if (!absolute)
+        return E_OUTOFMEMORY;
     const UINT size = ILGetSize(absolute.get());
     if (size == ILGetSize(other.get()) && std::memcmp(absolute.get(), other.get(), size) == 0)
         return S_OK;
@@ -278,7 +326,7 @@ IFACEMETHODIMP Item::SetIDList(PCIDLIST_ABSOLUTE pidl)
     HRESULT hr = createFromIdList(pidl, &fresh);
     if (FAILED(hr))
         return hr;
-    assign(fresh->parent.get(), std::move(fresh->absolute), fresh->knownAttributes, fresh->knownMask);
+    assign(fresh->parent.get(), fresh->parentList, std::move(fresh->own), fresh->knownAttributes, fresh->knownMask);
     fresh->Release();
     return S_OK;
 }
@@ -287,7 +335,7 @@ IFACEMETHODIMP Item::GetIDList(PIDLIST_ABSOLUTE* ppidl)
 {
     if (!ppidl)
         return E_POINTER;
-    *ppidl = ILCloneFull(absolute.get());
+    *ppidl = ILCombine(parentList->get(), childId());
     return *ppidl ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -301,7 +349,11 @@ IFACEMETHODIMP Item::SetParentAndItem(PCIDLIST_ABSOLUTE pidlParent, IShellFolder
         return E_OUTOFMEMORY;
     if (!psf)
         return SetIDList(list.get());
-    assign(psf, std::move(list), 0, 0);
+    std::shared_ptr<const IdList> parentOfList;
+    IdList id;
+    if (!split(list.get(), parentOfList, id))
+        return E_OUTOFMEMORY;
+    assign(psf, std::move(parentOfList), std::move(id), 0, 0);
     return S_OK;
 }
 
@@ -309,16 +361,14 @@ IFACEMETHODIMP Item::GetParentAndItem(PIDLIST_ABSOLUTE* ppidlParent, IShellFolde
                                       PITEMID_CHILD* ppidlChild)
 {
     if (ppidlParent) {
-        *ppidlParent = ILCloneFull(absolute.get());
-        if (*ppidlParent)
-            ILRemoveLastID(*ppidlParent);
+        *ppidlParent = ILCloneFull(parentList->get());
     }
     if (ppsf) {
         *ppsf = parent.get();
         parent->AddRef();
     }
     if (ppidlChild)
-        *ppidlChild = ILCloneChild(child);
+        *ppidlChild = ILCloneChild(childId());
     const bool failed = (ppidlParent && !*ppidlParent) || (ppidlChild && !*ppidlChild);
     if (!failed)
         return S_OK;

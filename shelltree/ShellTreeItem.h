@@ -1,8 +1,10 @@
-// Shell items of our tree control: each carries its parent folder and its own ID list, so
-// its names and attributes come from the parent folder; plus the item array and its enumerator.
+// Shell items of our tree control: each carries its parent folder, the parent's ID list (shared
+// by its siblings) and its own ID, so its names and attributes come from the parent folder;
+// plus the item array and its enumerator.
 #pragma once
 #include "ComRef.h"
 #include <shobjidl.h>
+#include <memory>
 #include <vector>
 
 namespace shelltree {
@@ -15,11 +17,19 @@ public:
     // itself for the empty list). `attributes` are already known for the bits of `known`.
     static HRESULT create(IShellFolder* parent, IdList absolute, SFGAOF attributes, SFGAOF known,
                           Item** out) noexcept;
+    // Takes over `child`, an ID of `parent`, the folder whose absolute list is `parentList`.
+    // Siblings share that list: a row then holds its own ID only, whatever the depth.
+    static HRESULT createChild(IShellFolder* parent, std::shared_ptr<const IdList> parentList, PITEMID_CHILD child,
+                               SFGAOF attributes, SFGAOF known, Item** out) noexcept;
     // Binds the parent folder of any absolute ID list.
     static HRESULT createFromIdList(PCIDLIST_ABSOLUTE absolute, Item** out) noexcept;
 
-    PCIDLIST_ABSOLUTE idList() const noexcept { return absolute.get(); }
-    PCUITEMID_CHILD childId() const noexcept { return child; }
+    // Its absolute ID list, made anew; null without memory.
+    IdList idList() const noexcept;
+    PCUITEMID_CHILD childId() const noexcept { return reinterpret_cast<PCUITEMID_CHILD>(own.get()); }
+    // The absolute list of its parent folder (the empty list for the desktop itself).
+    PCIDLIST_ABSOLUTE parentIdList() const noexcept { return parentList->get(); }
+    const std::shared_ptr<const IdList>& sharedParentIdList() const noexcept { return parentList; }
     IShellFolder* parentFolder() const noexcept { return parent.get(); }
     // The folder this item stands for, for enumerating it.
     HRESULT bindFolder(IShellFolder** folder) noexcept;
@@ -49,12 +59,13 @@ public:
 private:
     Item() noexcept;
     ~Item();
-    void assign(IShellFolder* folder, IdList list, SFGAOF attributes, SFGAOF known) noexcept;
+    void assign(IShellFolder* folder, std::shared_ptr<const IdList> list, IdList id, SFGAOF attributes,
+                SFGAOF known) noexcept;
 
     LONG refCount = 1;
     ComRef<IShellFolder> parent;
-    IdList absolute;
-    PCUITEMID_CHILD child = nullptr;
+    std::shared_ptr<const IdList> parentList;
+    IdList own;  // its one ID, kept as a list
     SFGAOF knownAttributes = 0;
     SFGAOF knownMask = 0;
 };

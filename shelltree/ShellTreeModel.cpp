@@ -1,9 +1,12 @@
 // The node model of our tree control (see ShellTreeModel.h).
 #include "ShellTreeModel.h"
+#include "ShellTreeNames.h"
+#include "ShellTreeOrder.h"
 #include <shlwapi.h>
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <numeric>
 
 namespace shelltree {
 namespace {
@@ -25,6 +28,30 @@ bool directoryHasEntries(const wchar_t* path, bool foldersOnly) noexcept
     } while (!found && FindNextFileW(find, &data));
     FindClose(find);
     return found;
+}
+
+// The file name and attributes of a file-system child, from its ID; false for any other item.
+// The name is the in-folder parsing name: the ID's file-system data spells it only as the ANSI
+// code page can.
+bool fileOf(IShellFolder* folder, PCUITEMID_CHILD id, std::wstring& fileName, DWORD& attributes)
+{
+    WIN32_FIND_DATAW data;
+    if (FAILED(SHGetDataFromIDListW(folder, id, SHGDFIL_FINDDATA, &data, sizeof(data))))
+        return false;
+    STRRET name = {};
+    wchar_t text[MAX_PATH];
+    if (FAILED(folder->GetDisplayNameOf(id, SHGDN_INFOLDER | SHGDN_FORPARSING, &name)) ||
+        FAILED(StrRetToBufW(&name, id, text, ARRAYSIZE(text))))
+        return false;
+    fileName = text;
+    attributes = data.dwFileAttributes;
+    return true;
+}
+
+// A read-only or system folder may name itself in its desktop.ini: the shell names those.
+bool mayNameItself(DWORD attributes) noexcept
+{
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM));
 }
 
 } // namespace
@@ -96,7 +123,7 @@ void Model::clear() noexcept
 int Model::rootIndexOf(PCIDLIST_ABSOLUTE target) const noexcept
 {
     for (size_t i = 0; i < list.size(); ++i)
-        if (sameIdList(list[i]->node->item->idList(), target))
+        if (sameIdList(list[i]->node->item->idList().get(), target))
             return static_cast<int>(i);
     return -1;
 }
@@ -113,33 +140,60 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     if (hr != S_OK || !ids)
         return FAILED(hr) ? hr : S_OK;
 
+    // In a file-system folder the names and the order come from the file names; elsewhere
+    // (virtual items, the desktop's mix) the folder is asked.
+    const bool files = (node->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) != 0;
+    const auto folderList = std::make_shared<const IdList>(node->item->idList());
+    if (!*folderList)
+        return E_OUTOFMEMORY;
+    FileNames names;
+    std::vector<std::string> keys;
+    bool keyed = files;
     PITEMID_CHILD childId = nullptr;
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
-        IdList absolute(ILCombine(node->item->idList(), childId));
-        ILFree(childId);
-        if (!absolute)
-            return E_OUTOFMEMORY;
-        PCUITEMID_CHILD last = ILFindLastID(absolute.get());
-        constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
-        SFGAOF attributes = asked;
-        if (FAILED(folder->GetAttributesOf(1, &last, &attributes)))
-            attributes = 0;
-        ComRef<Item> item;
-        hr = Item::create(folder.get(), std::move(absolute), attributes, asked, item.put());
+        std::unique_ptr<Node> child;
+        hr = makeChild(node, folder.get(), folderList, childId, junctions, child);
         if (FAILED(hr))
             return hr;
-        if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
+        if (!child)
             continue;
-        auto child = std::make_unique<Node>();
-        child->watcher = watcher;
-        child->parent = node;
-        child->root = root;
-        child->level = node->handle ? node->level + 1 : 0;
-        child->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
-        child->item = std::move(item);
+        std::wstring fileName;
+        DWORD attributes = 0;
+        if (keyed && fileOf(folder.get(), child->item->childId(), fileName, attributes)) {
+            keys.push_back(sortKey(fileName.c_str()));
+            child->named = !mayNameItself(attributes);
+            if (child->named)
+                child->name = names.displayName(fileName.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+        } else {
+            keyed = false;
+        }
         shown.push_back(std::move(child));
     }
-    sortChildren(folder.get(), shown);
+    sortChildren(folder.get(), shown, keyed ? &keys : nullptr);
+    return S_OK;
+}
+
+HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+                         PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made)
+{
+    constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
+    SFGAOF attributes = asked;
+    if (FAILED(folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&childId), &attributes)))
+        attributes = 0;
+    ComRef<Item> item;
+    HRESULT hr = Item::createChild(folder, folderList, childId, attributes, asked, item.put());
+    if (FAILED(hr))
+        return hr;
+    Root* root = node->root;
+    if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
+        return S_OK;
+    made = std::make_unique<Node>();
+    made->watcher = watcher;
+    made->parent = node;
+    made->root = root;
+    made->level = node->handle ? node->level + 1 : 0;
+    made->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
+    made->item = std::move(item);
     return S_OK;
 }
 
@@ -157,15 +211,32 @@ SHCONTF Model::enumFlags(Node* node)
     return flags | SHCONTF_INCLUDEHIDDEN | SHCONTF_INCLUDESUPERHIDDEN;
 }
 
-// Folders first, then in the folder's own order.
-void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown)
+// Folders first, then in the folder's own order: by the children's keys where every child has
+// one (`keys`, in the order of `shown`), else by asking the folder.
+void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
+                         const std::vector<std::string>* keys)
 {
-    std::stable_sort(shown.begin(), shown.end(), [order](const auto& a, const auto& b) {
-        if (a->folder != b->folder)
-            return a->folder;
-        const HRESULT compared = order->CompareIDs(0, a->item->childId(), b->item->childId());
-        return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
+    if (!keys) {
+        std::stable_sort(shown.begin(), shown.end(), [order](const auto& a, const auto& b) {
+            if (a->folder != b->folder)
+                return a->folder;
+            const HRESULT compared = order->CompareIDs(0, a->item->childId(), b->item->childId());
+            return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
+        });
+        return;
+    }
+    std::vector<size_t> sequence(shown.size());
+    std::iota(sequence.begin(), sequence.end(), size_t(0));
+    std::stable_sort(sequence.begin(), sequence.end(), [&shown, keys](size_t a, size_t b) {
+        if (shown[a]->folder != shown[b]->folder)
+            return shown[a]->folder;
+        return (*keys)[a] < (*keys)[b];
     });
+    std::vector<std::unique_ptr<Node>> sorted;
+    sorted.reserve(shown.size());
+    for (size_t i : sequence)
+        sorted.push_back(std::move(shown[i]));
+    shown.swap(sorted);
 }
 
 // The child whose own ID is `id`: the same bytes, or else the same item to the folder.
@@ -194,7 +265,10 @@ HRESULT Model::find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) cons
     *found = *pending = nullptr;
     for (const auto& root : list) {
         Node* node = root->node.get();
-        PCIDLIST_ABSOLUTE rootList = node->item->idList();
+        const IdList rootIdList = node->item->idList();
+        PCIDLIST_ABSOLUTE rootList = rootIdList.get();
+        if (!rootList)
+            return E_OUTOFMEMORY;
         if (sameIdList(rootList, target)) {
             *found = node;
             return S_OK;

@@ -36,7 +36,7 @@ struct Node {
     Root* root = nullptr;
     HTREEITEM handle = nullptr;  // its row, given by the host; null while not shown
     ComRef<Item> item;
-    std::wstring name;  // the display name, fetched when first needed
+    std::wstring name;  // the display name: made from the file name, or else fetched when first needed
     bool named = false;
     int level = 0;
     bool folder = false;
@@ -104,7 +104,11 @@ public:
 private:
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
     static SHCONTF enumFlags(Node* node);
-    static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown);
+    // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
+    HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+                      PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made);
+    static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
+                             const std::vector<std::string>* keys);
 
     NodeWatcher* watcher;
     std::vector<std::unique_ptr<Root>> list;

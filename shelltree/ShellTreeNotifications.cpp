@@ -44,10 +44,14 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
         return 0;
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
         lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
+    // Whether a folder has children is read when its row is drawn: the tree view also asks for
+    // every row while it expands their parent, and a folder not yet read may have some then.
     // With the Empty line, every folder keeps its expando: opening an empty one shows the line.
-    if (info->item.mask & TVIF_CHILDREN)
-        info->item.cChildren =
-            (Model::mayHaveChildren(node) || (node->folder && StyleEffects::showsEmptyLine(host))) ? 1 : 0;
+    if (info->item.mask & TVIF_CHILDREN) {
+        const bool decide = host.icons().painting() || !node->folder || node->enumerated || node->childrenKnown;
+        const bool emptyLine = node->folder && StyleEffects::showsEmptyLine(host);
+        info->item.cChildren = !decide || emptyLine || Model::mayHaveChildren(node) ? 1 : 0;
+    }
     if (!(info->item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
         return 0;
     if (host.icons().rowIcons(node, host.events(), info->item.iImage, info->item.iSelectedImage))
@@ -55,7 +59,8 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
     return 0;
 }
 
-LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
+// Whether the sink refuses the row's expansion or collapse; enumerates a row that expands.
+LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
 {
     Node* node = nodeOfItem(view->itemNew);
     if (!node || host.expandingOurselves)
@@ -72,6 +77,14 @@ LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
     if (!Model::gone(node))
         host.fill(node);
     return FALSE;
+}
+
+LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
+{
+    const LRESULT refused = refuseExpanding(host, view);
+    if (!refused)
+        host.drawingHold.hold(host.treeView());
+    return refused;
 }
 
 LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
@@ -141,9 +154,8 @@ bool rename(Host& host, Node* node, LPCWSTR text)
         return false;
     bool accepted = false;
     ComRef<Item> item;
-    IdList parentList(ILCloneFull(node->item->idList()));
-    if (parentList && ILRemoveLastID(parentList.get())) {
-        IdList absolute(ILCombine(parentList.get(), renamed));
+    {
+        IdList absolute(ILCombine(node->item->parentIdList(), renamed));
         if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
             node->item = item;
             node->name = text;

@@ -277,6 +277,7 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return CallWindowProcW(next, hwnd, msg, wParam, lParam);
     ComRef<IUnknown> keepAlive(self->owner);
     Model::Guard guard(self->host.model());
+    DrawingHold::Message message(self->host.drawingHold);
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         Icons::Painting painting(self->host.icons());
         const LRESULT painted = CallWindowProcW(next, hwnd, msg, wParam, lParam);

@@ -1,32 +1,27 @@
 // The whole path, timed side by side in one run: expanding folders in the tree with the
-// wrapper's filter, its masks, no filter and Wine's own control, against the shell's own
-// enumeration; the demo control's rebuild; the demo's start against a bare window.
-// Usage: sylvanet_bench [runs=5] [runs of Wine's control at 10,000 files=1] [largest folder=10000]
+// wrapper's filter, its masks, no filter and Wine's own control, against the raw directory
+// read and the shell's own enumeration; a deep tree fully expanded; memory per shown row;
+// the demo control's rebuild; the demo's start against a bare window.
+// Usage: sylvanet_bench [runs=5] [runs of Wine's control at 10,000 files=1]
+//                       [runs at 100,000 files=3] [only the groups whose name holds this text]
+// The folders are made beforehand from the Linux side (make-folders.pl); the environment
+// variable SYLVANET_BENCH_FOLDERS names their Windows path.
 #include "SylvanetDemoCtrl.h"
 #include "ShellTree.h"
+#include "Baselines.h"
+#include "BenchTable.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+using bench::Seconds;
+using bench::Table;
+using bench::Unit;
+
 namespace {
-
-double Seconds()
-{
-    static const LARGE_INTEGER frequency = [] { LARGE_INTEGER f; QueryPerformanceFrequency(&f); return f; }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void Pump()
 {
@@ -49,115 +44,77 @@ void PaintWithIcons(HWND window)
     UpdateWindow(window);
 }
 
-// ---- Folders: made once under the temporary folder, kept between runs of the benchmark.
-
-std::wstring BenchRoot()
-{
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring root = std::wstring(temp) + L"sylvanet-bench";
-    CreateDirectoryW(root.c_str(), nullptr);
-    return root;
-}
-
-// Files with a mix of extensions; every tenth hidden, every tenth read-only, some system.
-std::wstring FilesFolder(const std::wstring& root, int count)
-{
-    const std::wstring folder = root + L"\\files-" + std::to_wstring(count);
-    const std::wstring done = folder + L".done";
-    if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES)
-        return folder;
-    static const wchar_t* const extensions[] = {L".txt", L".cpp", L".h", L".md", L".dat", L""};
-    CreateDirectoryW(folder.c_str(), nullptr);
-    for (int i = 0; i < count; ++i) {
-        wchar_t name[64];
-        swprintf(name, 64, L"\\item-%05d%ls", i, extensions[i % 6]);
-        const std::wstring path = folder + name;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE)
-            CloseHandle(file);
-        DWORD attributes = i % 10 == 3 ? FILE_ATTRIBUTE_HIDDEN : i % 10 == 7 ? FILE_ATTRIBUTE_READONLY : 0;
-        if (i % 50 == 11)
-            attributes |= FILE_ATTRIBUTE_SYSTEM;
-        if (attributes)
-            SetFileAttributesW(path.c_str(), attributes);
-    }
-    CloseHandle(CreateFileW(done.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-    return folder;
-}
-
-std::wstring FoldersFolder(const std::wstring& root, int count)
-{
-    const std::wstring folder = root + L"\\folders-" + std::to_wstring(count);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    for (int i = 0; i < count; ++i) {
-        wchar_t name[64];
-        swprintf(name, 64, L"\\folder-%03d", i);
-        CreateDirectoryW((folder + name).c_str(), nullptr);
-    }
-    return folder;
-}
-
 // ---- Expanding a folder.
 
-// What the tree shows of a folder, the way the shell itself lists it: the parent folder's
-// enumeration with display names, parsing names and attributes.
-double EnumerateFolder(const std::wstring& path)
+struct Shown {
+    double seconds;
+    int rows;
+    double bytesPerRow;  // heap bytes the shown tree holds, per row
+};
+
+HWND TreeViewOf(HWND host)
 {
-    const double start = Seconds();
-    PIDLIST_ABSOLUTE list = nullptr;
-    IShellFolder* desktop = nullptr;
-    IShellFolder* folder = nullptr;
-    IEnumIDList* items = nullptr;
-    SHParseDisplayName(path.c_str(), nullptr, &list, 0, nullptr);
-    SHGetDesktopFolder(&desktop);
-    desktop->BindToObject(list, nullptr, IID_PPV_ARGS(&folder));
-    if (folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items) == S_OK) {
-        PITEMID_CHILD child = nullptr;
-        while (items->Next(1, &child, nullptr) == S_OK) {
-            STRRET name;
-            wchar_t text[MAX_PATH];
-            folder->GetDisplayNameOf(child, SHGDN_INFOLDER | SHGDN_NORMAL, &name);
-            StrRetToBufW(&name, child, text, MAX_PATH);
-            folder->GetDisplayNameOf(child, SHGDN_FORPARSING, &name);
-            StrRetToBufW(&name, child, text, MAX_PATH);
-            SFGAOF attributes = SFGAO_FOLDER | SFGAO_STREAM;
-            folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&child), &attributes);
-            ILFree(child);
-        }
-        items->Release();
-    }
-    folder->Release();
-    desktop->Release();
-    ILFree(list);
-    return Seconds() - start;
+    wchar_t name[64] = L"";
+    GetClassNameW(host, name, 64);
+    return wcscmp(name, WC_TREEVIEWW) == 0 ? host : FindWindowExW(host, nullptr, WC_TREEVIEWW, nullptr);
 }
 
-// Appends the folder as an expanded root with files shown, and paints the tree.
-double ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* filter)
+// Expands every folder of the tree, parents before children, as clicking each expando would.
+void ExpandEverything(HWND tree)
 {
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item))
+        pending.push_back(item);
+    while (!pending.empty()) {
+        HTREEITEM item = pending.back();
+        pending.pop_back();
+        TVITEMW data = {};
+        data.mask = TVIF_CHILDREN | TVIF_HANDLE;
+        data.hItem = item;
+        TreeView_GetItem(tree, &data);
+        if (data.cChildren == 0)
+            continue;
+        TreeView_Expand(tree, item, TVE_EXPAND);
+        for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child))
+            pending.push_back(child);
+    }
+}
+
+// Appends the folder as an expanded root with files shown (every folder below expanded too,
+// with `everything`), and paints the tree.
+Shown ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* filter, bool everything = false)
+{
+    Shown shown = {-1, 0, 0};
     IShellItem* root = nullptr;
-    SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(&root));
+    if (FAILED(SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(&root))))
+        return shown;
     INameSpaceTreeControl* control = nullptr;
     if (FAILED(CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&control)))) {
         root->Release();
-        return -1;
+        return shown;
     }
     RECT rect = {0, 0, 400, 600};
     control->Initialize(parent, &rect, NSTCS_HASEXPANDOS | NSTCS_HASLINES | NSTCS_ROOTHASEXPANDO);
-    const double start = Seconds();
-    control->AppendRoot(root, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, filter);
-    PaintWithIcons(parent);
-    const double elapsed = Seconds() - start;
     HWND host = nullptr;
     IUnknown_GetWindow(control, &host);
+    HWND tree = TreeViewOf(host);
+    const double before = bench::HeapBytes();
+    const double start = Seconds();
+    control->AppendRoot(root, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, filter);
+    if (everything && tree)
+        ExpandEverything(tree);
+    PaintWithIcons(parent);
+    shown.seconds = Seconds() - start;
+    shown.rows = tree ? static_cast<int>(TreeView_GetCount(tree)) : 0;
+    if (shown.rows > 0)
+        shown.bytesPerRow = (bench::HeapBytes() - before) / shown.rows;
     control->RemoveAllRoots();
     control->Release();
     if (host)
         DestroyWindow(host);
     root->Release();
     Pump();
-    return elapsed;
+    return shown;
 }
 
 // The mask decision without shared searches: one directory search per mask for every file.
@@ -167,26 +124,26 @@ public:
 };
 
 template <class Control = CSylvanet>
-double ExpandWithFilter(HWND parent, const std::wstring& path, const char* masks)
+Shown ExpandWithFilter(HWND parent, const std::wstring& path, const char* masks, bool everything = false)
 {
     Control ctrl;
     if (masks)
         ctrl.SetFilenameMasks(masks);
     CNameSpaceTreeControlFilter* filter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
     if (!filter)
-        return -1;
-    const double elapsed = ExpandInTree(parent, path, filter);
+        return {-1, 0, 0};
+    const Shown shown = ExpandInTree(parent, path, filter, everything);
     filter->Release();
-    return elapsed;
+    return shown;
 }
 
 // Wine's own control: ours stays out of the way for the one creation.
-double ExpandInWinesControl(HWND parent, const std::wstring& path)
+Shown ExpandInWinesControl(HWND parent, const std::wstring& path)
 {
     ShellTreeRevoke();
-    const double elapsed = ExpandInTree(parent, path, nullptr);
+    const Shown shown = ExpandInTree(parent, path, nullptr);
     ShellTreeRegister();
-    return elapsed;
+    return shown;
 }
 
 // ---- The demo control's rebuild: the desktop root, one folder selected and expanded.
@@ -287,40 +244,6 @@ Start StartToFirstPaint(const std::wstring& program, bool bTree, const wchar_t* 
     return times;
 }
 
-// ---- The table.
-
-struct Row {
-    std::string name;
-    std::vector<double> times;
-    int baseline; // index of the row this one is compared with; -1 for a baseline
-};
-
-class Table {
-public:
-    int Add(const std::string& name, int baseline) { m_rows.push_back({name, {}, baseline}); return static_cast<int>(m_rows.size()) - 1; }
-    void Time(int row, double seconds) { m_rows[row].times.push_back(seconds); }
-    void Print() const
-    {
-        std::printf("| measurement | runs | median (s) | ratio | against |\n|---|---:|---:|---:|---|\n");
-        for (const Row& row : m_rows) {
-            if (row.times.empty())
-                continue;
-            const double median = Median(row.times);
-            if (row.baseline < 0) {
-                std::printf("| %s | %zu | %.3f | 1.00 | (baseline) |\n", row.name.c_str(), row.times.size(), median);
-                continue;
-            }
-            const Row& base = m_rows[row.baseline];
-            std::printf("| %s | %zu | %.3f | %.2f | %s |\n", row.name.c_str(), row.times.size(), median,
-                        median / Median(base.times), base.name.c_str());
-        }
-        std::fflush(stdout);
-    }
-
-private:
-    std::vector<Row> m_rows;
-};
-
 std::wstring BuildFolder()
 {
     wchar_t module[MAX_PATH];
@@ -331,80 +254,97 @@ std::wstring BuildFolder()
     return path;
 }
 
-void Progress(const char* what, double seconds)
+// One group of rows: a folder expanded in each tree, against its raw read and the shell's own
+// enumeration of it.
+struct Group {
+    std::string label;
+    std::wstring path;
+    int items;       // entries below the folder, for the per-item rows
+    int runs;
+    int wineRuns;    // Wine's control (its rows only where it finishes in reasonable time)
+    bool masks;      // the mask rows
+    bool everything; // every folder below expanded too
+};
+
+struct GroupRows {
+    int raw, rawAttributes, enumeration, none, ours, oursAgainstShell, filterCost, wine;
+    int txt, three, oneSearch, perItem, memoryNone, memoryOurs, memoryWine;
+};
+
+GroupRows AddRows(Table& table, const Group& g, int memoryTarget, int perItemBase)
 {
-    std::fprintf(stderr, "bench: %-48s %.3f s\n", what, seconds);
+    const std::string l = g.label + ": ";
+    GroupRows r;
+    r.raw = table.Add(l + "raw read", -1);
+    r.rawAttributes = table.Add(l + "raw read + GetFileAttributesW per entry", r.raw);
+    r.enumeration = g.everything ? -1 : table.Add(l + "shell enumeration", r.raw);
+    r.none = table.Add(l + "our control, no filter", r.rawAttributes);
+    r.ours = table.Add(l + "our control, default filter", r.rawAttributes);
+    r.oursAgainstShell = g.everything ? -1 : table.Add(l + "our control, default filter", r.enumeration);
+    r.filterCost = table.Add(l + "default filter against no filter", r.none);
+    r.wine = g.wineRuns > 0 ? table.Add(l + "Wine's control, no filter", r.enumeration) : -1;
+    r.txt = g.masks ? table.Add(l + "mask *.txt", r.ours) : -1;
+    r.three = g.masks ? table.Add(l + "masks *.txt;*.cpp;*.h", r.ours) : -1;
+    r.oneSearch = g.masks && g.items <= 1000 ? table.Add(l + "mask *.txt, one search per file", r.ours) : -1;
+    r.perItem = table.Add(l + "time per item, our control, default filter", perItemBase, Unit::microsecondsPerItem);
+    // A folder without items shows its root alone, whose share says nothing per row.
+    const bool memory = g.items > 0;
+    r.memoryNone = memory ? table.Add(l + "memory per shown row, our control, no filter", memoryTarget,
+                                      Unit::kilobytesPerRow)
+                          : -1;
+    r.memoryOurs = memory ? table.Add(l + "memory per shown row, our control, default filter", memoryTarget,
+                                      Unit::kilobytesPerRow)
+                          : -1;
+    r.memoryWine = memory && g.wineRuns > 0
+                       ? table.Add(l + "memory per shown row, Wine's control", memoryTarget, Unit::kilobytesPerRow)
+                       : -1;
+    return r;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void Progress(const std::string& what, double seconds)
 {
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    const int wineRuns = argc > 2 ? std::max(0, atoi(argv[2])) : 1;
-    const int largest = argc > 3 ? atoi(argv[3]) : 10000;
-    if (FAILED(OleInitialize(nullptr)))
-        return 2;
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_TREEVIEW_CLASSES | ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-    SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", L"own");
-    if (SylvanetInitialize() != S_OK) {
-        std::printf("bench: our control could not be registered\n");
-        return 1;
-    }
-    const std::wstring root = BenchRoot();
-    std::fprintf(stderr, "bench: preparing folders under %ls\n", root.c_str());
-    const std::wstring files1k = FilesFolder(root, 1000), files10k = FilesFolder(root, 10000);
-    const std::wstring folders = FoldersFolder(root, 500), fewFolders = FoldersFolder(root, 20);
-    const std::wstring empty = FoldersFolder(root, 0);
+    std::fprintf(stderr, "bench: %-56s %.3f s\n", what.c_str(), seconds);
+}
 
-    HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
-                                  nullptr, nullptr);
-    Table table;
-    struct Expansion {
-        const char* label;
-        const std::wstring* path;
-        int wineRuns;
-    } expansions[] = {{"1,000 files", &files1k, runs}, {"10,000 files", &files10k, wineRuns},
-                      {"500 folders", &folders, runs}, {"20 folders", &fewFolders, runs},
-                      {"an empty folder", &empty, runs}};
-    for (const Expansion& e : expansions) {
-        if (e.path == &files10k && largest < 10000)
-            continue;
-        const std::string label(e.label);
-        const int base = table.Add("expand " + label + ": shell enumeration", -1);
-        const int none = table.Add("expand " + label + ": our control, no filter", base);
-        const int ours = table.Add("expand " + label + ": our control, default filter", base);
-        const int ratioRow = table.Add("expand " + label + ": default filter against no filter", none);
-        const int wine = table.Add("expand " + label + ": Wine's control, no filter", base);
-        int txt = -1, three = -1, before = -1;
-        if (e.path == &files1k || e.path == &files10k) {
-            txt = table.Add("expand " + label + ": mask *.txt", ours);
-            three = table.Add("expand " + label + ": masks *.txt;*.cpp;*.h", ours);
+void MeasureGroup(HWND parent, Table& table, const Group& g, const GroupRows& r)
+{
+    for (int run = 0; run < g.runs; ++run) {
+        table.Time(r.raw, bench::RawRead(g.path, false, g.everything).seconds);
+        table.Time(r.rawAttributes, bench::RawRead(g.path, true, g.everything).seconds);
+        if (r.enumeration >= 0)
+            table.Time(r.enumeration, bench::EnumerateFolder(g.path));
+        const Shown none = ExpandInTree(parent, g.path, nullptr, g.everything);
+        table.Time(r.none, none.seconds);
+        const Shown ours = ExpandWithFilter(parent, g.path, nullptr, g.everything);
+        table.Time(r.ours, ours.seconds);
+        table.Time(r.oursAgainstShell, ours.seconds);
+        table.Time(r.filterCost, ours.seconds);
+        if (g.items > 0)
+            table.Time(r.perItem, ours.seconds / g.items);
+        if (run == 0) {
+            table.Time(r.memoryNone, none.bytesPerRow);
+            table.Time(r.memoryOurs, ours.bytesPerRow);
         }
-        if (e.path == &files1k)
-            before = table.Add("expand " + label + ": mask *.txt, one search per file", ours);
-        for (int run = 0; run < runs; ++run) {
-            table.Time(base, EnumerateFolder(*e.path));
-            table.Time(none, ExpandInTree(parent, *e.path, nullptr));
-            const double withFilter = ExpandWithFilter(parent, *e.path, nullptr);
-            table.Time(ours, withFilter);
-            table.Time(ratioRow, withFilter);
-            if (txt >= 0) {
-                table.Time(txt, ExpandWithFilter(parent, *e.path, "*.txt"));
-                table.Time(three, ExpandWithFilter(parent, *e.path, "*.txt;*.cpp;*.h"));
-            }
-            if (before >= 0)
-                table.Time(before, ExpandWithFilter<COneSearchPerFileSylvanet>(parent, *e.path, "*.txt"));
-            Progress((label + " run " + std::to_string(run + 1)).c_str(), withFilter);
+        if (r.txt >= 0) {
+            table.Time(r.txt, ExpandWithFilter(parent, g.path, "*.txt").seconds);
+            table.Time(r.three, ExpandWithFilter(parent, g.path, "*.txt;*.cpp;*.h").seconds);
         }
-        for (int run = 0; run < e.wineRuns; ++run) {
-            const double elapsed = ExpandInWinesControl(parent, *e.path);
-            table.Time(wine, elapsed);
-            Progress((label + " Wine's control").c_str(), elapsed);
-        }
+        if (r.oneSearch >= 0)
+            table.Time(r.oneSearch, ExpandWithFilter<COneSearchPerFileSylvanet>(parent, g.path, "*.txt").seconds);
+        Progress(g.label + " run " + std::to_string(run + 1), ours.seconds);
     }
+    for (int run = 0; run < g.wineRuns; ++run) {
+        const Shown wine = ExpandInWinesControl(parent, g.path);
+        table.Time(r.wine, wine.seconds);
+        if (run == 0)
+            table.Time(r.memoryWine, wine.bytesPerRow);
+        Progress(g.label + " Wine's control", wine.seconds);
+    }
+}
 
+// The demo control's rebuild, and the demo's start against a bare window.
+void MeasureDemo(Table& table, const std::wstring& folders500, int runs)
+{
     CWnd host;
     HWND hostWindow = CreateWindowExW(0, L"STATIC", L"rebuild", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 400, 0, 400,
                                       600, nullptr, nullptr, nullptr, nullptr);
@@ -412,14 +352,13 @@ int main(int argc, char** argv)
     const int first = table.Add("demo control: first population (desktop root)", -1);
     const int again = table.Add("demo control: PopulateTree, 500-folder folder selected and expanded", first);
     for (int run = 0; run < runs; ++run) {
-        const Rebuild times = RebuildDemoTree(host, folders);
+        const Rebuild times = RebuildDemoTree(host, folders500);
         table.Time(first, times.first);
         table.Time(again, times.again);
         Progress("rebuild", times.again);
     }
     host.Detach();
     DestroyWindow(hostWindow);
-    DestroyWindow(parent);
 
     const std::wstring build = BuildFolder();
     const int bare = table.Add("bare Win32 window: start to first paint", -1);
@@ -435,7 +374,60 @@ int main(int argc, char** argv)
         table.Time(shown, start.shown);
         Progress("demo start", start.painted);
     }
+}
 
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int wineRuns = argc > 2 ? std::max(0, atoi(argv[2])) : 1;
+    const int largeRuns = argc > 3 ? std::max(0, atoi(argv[3])) : 3;
+    const std::string only = argc > 4 ? argv[4] : "";
+    wchar_t folders[MAX_PATH] = L"";
+    if (!GetEnvironmentVariableW(L"SYLVANET_BENCH_FOLDERS", folders, MAX_PATH)) {
+        std::printf("bench: SYLVANET_BENCH_FOLDERS names no folder (tools/bench makes them)\n");
+        return 2;
+    }
+    if (FAILED(OleInitialize(nullptr)))
+        return 2;
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_TREEVIEW_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", L"own");
+    if (SylvanetInitialize() != S_OK) {
+        std::printf("bench: our control could not be registered\n");
+        return 1;
+    }
+    const std::wstring root(folders);
+    const auto at = [&root](const wchar_t* name) { return root + L"\\" + name; };
+
+    HWND parent = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
+                                  nullptr, nullptr);
+    Table table;
+    const int memoryTarget = table.Add("memory per shown row: the target", -1, Unit::kilobytesPerRow);
+    table.Time(memoryTarget, 1024);
+    const Group groups[] = {
+        {"1,000 files", at(L"files-1000"), 1000, runs, runs, true, false},
+        {"10,000 files", at(L"files-10000"), 10000, runs, wineRuns, true, false},
+        {"100,000 files", at(L"files-100000"), 100000, largeRuns, 0, false, false},
+        {"20 folders", at(L"folders-20"), 20, runs, 0, false, false},
+        {"500 folders", at(L"folders-500"), 500, runs, 0, false, false},
+        {"5,000 folders", at(L"folders-5000"), 5000, runs, 0, false, false},
+        {"an empty folder", at(L"folders-0"), 0, runs, 0, false, false},
+        {"5-level tree, fully expanded", at(L"tree-5"), 6824, runs, 0, false, true},
+    };
+    int perItemAtThousand = -1;
+    for (const Group& g : groups) {
+        if (g.runs == 0 || g.label.find(only) == std::string::npos)
+            continue;
+        const GroupRows rows = AddRows(table, g, memoryTarget, g.items == 1000 ? -1 : perItemAtThousand);
+        if (g.items == 1000)
+            perItemAtThousand = rows.perItem;
+        MeasureGroup(parent, table, g, rows);
+    }
+    if (only.empty() || std::string("demo").find(only) != std::string::npos)
+        MeasureDemo(table, at(L"folders-500"), runs);
+    DestroyWindow(parent);
     table.Print();
     OleUninitialize();
     return 0;
