@@ -4,6 +4,7 @@
 #include "ShellTreeFixtures.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -326,7 +327,8 @@ namespace {
 int expandoPixels(HWND tree, HTREEITEM row)
 {
     RECT text = {};
-    *reinterpret_cast<HTREEITEM*>(&text) = row;
+    // TVM_GETITEMRECT takes the item in the rectangle's first bytes.
+    std::memcpy(&text, &row, sizeof(row));
     if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text)))
         return -1;
     const int indent = static_cast<int>(SendMessageW(tree, TVM_GETINDENT, 0, 0));
