@@ -5,6 +5,8 @@
 #pragma once
 #include "ShellTreeIcons.h"
 #include "ShellTreeModel.h"
+#include "ShellTreeDragDrop.h"
+#include "ShellTreeLive.h"
 
 namespace shelltree {
 
@@ -69,6 +71,8 @@ public:
     // Set while the program selects through the interface: Windows sends no state events then.
     bool programSelecting = false;
     Node* editing = nullptr;  // the item whose label is being edited
+    Live& live() noexcept { return changes; }
+    DragDrop& drops() noexcept { return dragDrop; }
 
 private:
     void applyStyles() noexcept;
@@ -85,7 +89,10 @@ private:
     NSTCSTYLE styles = 0;
     bool mouseInside = false;
     Icons rowIcons;              // before the nodes: they leave its waiting list when they go
-    Model nodes{&rowIcons};
+    Live changes{*this, &rowIcons};  // before the nodes too: they stop their watches when they go
+    Model nodes{&changes};
+    DragDrop dragDrop{*this};
+    friend class Live;  // it adds and removes rows as the file system changes
 };
 
 } // namespace shelltree

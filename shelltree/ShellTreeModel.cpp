@@ -115,31 +115,45 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
 
     PITEMID_CHILD childId = nullptr;
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
-        IdList absolute(ILCombine(node->item->idList(), childId));
+        std::unique_ptr<Node> child;
+        hr = makeChild(node, folder.get(), childId, junctions, child);
         ILFree(childId);
-        if (!absolute)
-            return E_OUTOFMEMORY;
-        PCUITEMID_CHILD last = ILFindLastID(absolute.get());
-        constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
-        SFGAOF attributes = asked;
-        if (FAILED(folder->GetAttributesOf(1, &last, &attributes)))
-            attributes = 0;
-        ComRef<Item> item;
-        hr = Item::create(folder.get(), std::move(absolute), attributes, asked, item.put());
         if (FAILED(hr))
             return hr;
-        if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
-            continue;
-        auto child = std::make_unique<Node>();
-        child->watcher = watcher;
-        child->parent = node;
-        child->root = root;
-        child->level = node->handle ? node->level + 1 : 0;
-        child->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
-        child->item = std::move(item);
-        shown.push_back(std::move(child));
+        if (child)
+            shown.push_back(std::move(child));
     }
     sortChildren(folder.get(), shown);
+    return S_OK;
+}
+
+HRESULT Model::makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD childId, bool junctions,
+                         std::unique_ptr<Node>& made)
+{
+    made.reset();
+    IdList absolute(ILCombine(node->item->idList(), childId));
+    if (!absolute)
+        return E_OUTOFMEMORY;
+    PCUITEMID_CHILD last = ILFindLastID(absolute.get());
+    constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
+    SFGAOF attributes = asked;
+    if (FAILED(folder->GetAttributesOf(1, &last, &attributes)))
+        attributes = 0;
+    ComRef<Item> item;
+    HRESULT hr = Item::create(folder, std::move(absolute), attributes, asked, item.put());
+    if (FAILED(hr))
+        return hr;
+    Root* root = node->root;
+    if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
+        return S_FALSE;
+    auto child = std::make_unique<Node>();
+    child->watcher = watcher;
+    child->parent = node;
+    child->root = root;
+    child->level = node->handle ? node->level + 1 : 0;
+    child->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
+    child->item = std::move(item);
+    made = std::move(child);
     return S_OK;
 }
 
@@ -160,12 +174,16 @@ SHCONTF Model::enumFlags(Node* node)
 // Folders first, then in the folder's own order.
 void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown)
 {
-    std::stable_sort(shown.begin(), shown.end(), [order](const auto& a, const auto& b) {
-        if (a->folder != b->folder)
-            return a->folder;
-        const HRESULT compared = order->CompareIDs(0, a->item->childId(), b->item->childId());
-        return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
-    });
+    std::stable_sort(shown.begin(), shown.end(),
+                     [order](const auto& a, const auto& b) { return shownBefore(order, *a, *b); });
+}
+
+bool Model::shownBefore(IShellFolder* order, const Node& a, const Node& b) noexcept
+{
+    if (a.folder != b.folder)
+        return a.folder;
+    const HRESULT compared = order->CompareIDs(0, a.item->childId(), b.item->childId());
+    return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
 }
 
 // The child whose own ID is `id`: the same bytes, or else the same item to the folder.

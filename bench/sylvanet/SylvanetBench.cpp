@@ -5,6 +5,7 @@
 #include "SylvanetDemoCtrl.h"
 #include "ShellTree.h"
 #include "OneSearchPerFile.h"
+#include "BurstBench.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -344,6 +345,8 @@ void Progress(const char* what, double seconds)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == burstMakerSwitch)
+        return RunBurstMaker(argv[2], atoi(argv[3]), argv[4]);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int wineRuns = argc > 2 ? std::max(0, atoi(argv[2])) : 1;
     const int largest = argc > 3 ? atoi(argv[3]) : 10000;
@@ -409,6 +412,20 @@ int main(int argc, char** argv)
             table.Time(wine, elapsed);
             Progress((label + " Wine's control").c_str(), elapsed);
         }
+    }
+
+    const int fresh = table.Add("burst of 10,000 files: the folder expanded fresh", -1);
+    const int complete = table.Add("burst of 10,000 files: last file to a tree showing all", fresh);
+    const int stall = table.Add("burst of 10,000 files: the UI thread's longest stall", fresh);
+    for (int run = 0; run < runs && largest >= 10000; ++run) {
+        const std::wstring burst = root + L"\\burst";
+        RemoveBurstFolder(burst);
+        const BurstTimes times = MeasureBurst(parent, burst, 10000);
+        table.Time(complete, times.complete);
+        table.Time(stall, times.longestStall);
+        table.Time(fresh, ExpandInTree(parent, burst, nullptr));
+        RemoveBurstFolder(burst);
+        Progress("burst: last file to a complete tree", times.complete);
     }
 
     CWnd host;
