@@ -31,6 +31,12 @@ bool sameFile(const Entry& a, const Entry& b) noexcept
            CompareFileTime(&a.created, &b.created) == 0 && CompareFileTime(&a.written, &b.written) == 0;
 }
 
+// A subfolder whose own entries changed (it may have gained its first or lost its last).
+bool changedFolder(const Entry& a, const Entry& b) noexcept
+{
+    return (b.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&a.written, &b.written) != 0;
+}
+
 // The folder's entries now; false when it cannot be read (it is gone).
 bool list(const std::wstring& path, Listing& entries)
 {
@@ -81,7 +87,7 @@ void compare(UINT id, const Listing& before, const Listing& after, std::vector<F
         const auto old = before.find(entry.first);
         if (old == before.end())
             added.push_back(&entry);
-        else if (old->second.attributes != entry.second.attributes)
+        else if (old->second.attributes != entry.second.attributes || changedFolder(old->second, entry.second))
             found.push_back({id, FolderChange::Kind::modified, entry.first, {}});
     }
     if (removed.size() * added.size() <= pairingLimit) {

@@ -417,6 +417,18 @@ void Live::merge(Folder& folder, Node* existing, std::unique_ptr<Node> found)
         return;
     }
     replaceItem(existing, found->item);
+    if (existing->folder && !existing->enumerated && existing->handle) {
+        // Its own entries changed: whether it has an expando is decided again when it is drawn.
+        existing->childrenKnown = false;
+        TVITEMW row = {};
+        row.mask = TVIF_HANDLE | TVIF_CHILDREN;
+        row.hItem = existing->handle;
+        row.cChildren = I_CHILDRENCALLBACK;
+        SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+        RECT area = {};
+        if (TreeView_GetItemRect(host.treeView(), existing->handle, &area, FALSE))
+            InvalidateRect(host.treeView(), &area, TRUE);
+    }
 }
 
 void Live::rename(Folder& folder, const std::wstring& from, const std::wstring& to)
@@ -509,16 +521,18 @@ void Live::removeChild(Folder& folder, Node* child) noexcept
             break;
         }
     }
-    host.fireDeleted(child, true);
+    // As for a root, the sink hears of the item once, after it has gone.
+    const ComRef<Item> item = child->item;
     if (child->handle)
         TreeView_DeleteItem(tree, child->handle);
-    host.fireDeleted(child, false);
     auto& list = parent->children;
     const auto at = std::find_if(list.begin(), list.end(), [child](const auto& c) { return c.get() == child; });
     if (at != list.end())
         list.erase(at);
     if (list.empty())
         setExpando(parent);
+    if (INameSpaceTreeControlEvents* events = host.events())
+        events->OnItemDeleted(item.get(), FALSE);
 }
 
 void Live::replaceItem(Node* node, ComRef<Item> item) noexcept

@@ -101,7 +101,8 @@ TEST(FolderWatcher, ReportsEachKindOfChangeInOrder)
     files.add(L"sub\\");
     EXPECT_EQ(std::vector<std::string>{"added sub"}, window.collect(watcher, 1));
     files.add(L"sub\\deeper.txt");
-    EXPECT_EQ(std::vector<std::string>{}, window.collect(watcher, 1, 300)) << "subfolders are not watched";
+    EXPECT_EQ(std::vector<std::string>{"modified sub"}, window.collect(watcher, 1))
+        << "of a subfolder, only that its own entries changed";
 }
 
 TEST(FolderWatcher, StoppedWatchesReportNothingAndEachWatchKeepsItsId)

@@ -79,7 +79,9 @@ void dump(HWND tree, HTREEITEM parent, int depth, std::vector<std::wstring>& row
         item.hItem = child;
         item.stateMask = TVIS_EXPANDED;
         SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        rows.push_back(std::wstring(depth * 2, L' ') + texts[i] + (item.cChildren ? L" +" : L""));
+        // An expando the tree view has not asked about yet (I_CHILDRENCALLBACK) shows as none.
+        const bool expando = item.cChildren > 0 || TreeView_GetChild(tree, child);
+        rows.push_back(std::wstring(depth * 2, L' ') + texts[i] + (expando ? L" +" : L""));
         if (item.state & TVIS_EXPANDED)
             dump(tree, child, depth + 1, rows);
     }
@@ -227,7 +229,7 @@ TEST_F(LiveTree, ARenameKeepsTheNodeItsExpansionAndTheSelectionAndADeletedSelect
     const std::vector<std::wstring> after = {rootRow, L"  y folder", L"  z.txt"};
     EXPECT_EQ(show(after), show(awaitRows(shown.tree, after)));
     EXPECT_EQ(narrow(files.path(L"y folder")), narrow(awaitSelection(shown, files.path(L"y folder"))));
-    EXPECT_EQ(1u, sink.calls("OnBeforeItemDelete child.txt").size());
+    EXPECT_EQ(0u, sink.calls("OnBeforeItemDelete").size()) << "as for a root, nothing before it goes";
     EXPECT_EQ(1u, sink.calls("OnItemDeleted child.txt").size());
 }
 
