@@ -16,6 +16,8 @@ void Host::attach(HWND hostWindow, HWND treeWindow, NSTCSTYLE style) noexcept
         TreeView_SetImageList(tree, images, TVSIL_NORMAL);
     styles = style;
     applyStyles();
+    changes.start(host);
+    dragDrop.attach(tree);
 }
 
 void Host::release() noexcept
@@ -23,6 +25,8 @@ void Host::release() noexcept
     editing = nullptr;
     effects.release();
     rowIcons.detach();
+    changes.stop();
+    dragDrop.detach();
     nodes.clear();
     sink = Sink();
     site.reset();

@@ -7,6 +7,8 @@
 #include "ShellTreeIcons.h"
 #include "ShellTreeModel.h"
 #include "ShellTreeStyleEffects.h"
+#include "ShellTreeDragDrop.h"
+#include "ShellTreeLive.h"
 
 namespace shelltree {
 
@@ -76,6 +78,8 @@ public:
     bool programSelecting = false;
     DrawingHold drawingHold;  // the window procedure marks the messages, the notices hold it
     Node* editing = nullptr;  // the item whose label is being edited
+    Live& live() noexcept { return changes; }
+    DragDrop& drops() noexcept { return dragDrop; }
 
 private:
     void applyStyles() noexcept;
@@ -93,7 +97,10 @@ private:
     NSTCSTYLE2 styles2 = NSTCS2_DEFAULT;
     bool mouseInside = false;
     Icons rowIcons;              // before the nodes: they leave its waiting list when they go
-    Model nodes{&rowIcons};
+    Live changes{*this, &rowIcons};  // before the nodes too: they stop their watches when they go
+    Model nodes{&changes};
+    DragDrop dragDrop{*this};
+    friend class Live;  // it adds and removes rows as the file system changes
 };
 
 } // namespace shelltree

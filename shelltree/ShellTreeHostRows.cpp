@@ -85,9 +85,14 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
 
 HRESULT Host::fill(Node* node)
 {
-    if (node->enumerated || !tree)
+    if (!tree)
         return S_OK;
+    if (node->enumerated) {
+        changes.watch(node, true);
+        return S_OK;
+    }
     node->enumerated = true;
+    changes.watch(node, false);
     HRESULT hr = S_OK;
     try {
         std::vector<std::unique_ptr<Node>> shown;
@@ -106,6 +111,7 @@ HRESULT Host::fill(Node* node)
                 TreeView_DeleteItem(tree, child->handle);
         node->children.clear();
         node->enumerated = false;
+        changes.unwatchTree(node);
     }
     return hr;
 }
@@ -161,6 +167,7 @@ HRESULT Host::collapse(Node* node)
     expandingOurselves = true;
     TreeView_Expand(tree, node->handle, TVE_COLLAPSE);
     expandingOurselves = false;
+    changes.unwatchTree(node);
     return S_OK;
 }
 

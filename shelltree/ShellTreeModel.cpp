@@ -197,6 +197,23 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     return S_OK;
 }
 
+// An entry found later (the live tree) is made as its folder's enumeration makes one.
+HRESULT Model::makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD childId, bool junctions,
+                         std::unique_ptr<Node>& made)
+{
+    made.reset();
+    const auto folderList = std::make_shared<const IdList>(node->item->idList());
+    PITEMID_CHILD own = ILClone(childId);
+    if (!*folderList || !own) {
+        ILFree(own);
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT hr = makeChild(node, folder, folderList, own, junctions, made);
+    if (FAILED(hr))
+        return hr;
+    return made ? S_OK : S_FALSE;
+}
+
 // The root's enumeration flags, or those its filter asks for this folder.
 SHCONTF Model::enumFlags(Node* node)
 {
@@ -217,12 +234,8 @@ void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>
                          const std::vector<std::string>* keys)
 {
     if (!keys) {
-        std::stable_sort(shown.begin(), shown.end(), [order](const auto& a, const auto& b) {
-            if (a->folder != b->folder)
-                return a->folder;
-            const HRESULT compared = order->CompareIDs(0, a->item->childId(), b->item->childId());
-            return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
-        });
+        std::stable_sort(shown.begin(), shown.end(),
+                         [order](const auto& a, const auto& b) { return shownBefore(order, *a, *b); });
         return;
     }
     std::vector<size_t> sequence(shown.size());
@@ -237,6 +250,14 @@ void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>
     for (size_t i : sequence)
         sorted.push_back(std::move(shown[i]));
     shown.swap(sorted);
+}
+
+bool Model::shownBefore(IShellFolder* order, const Node& a, const Node& b) noexcept
+{
+    if (a.folder != b.folder)
+        return a.folder;
+    const HRESULT compared = order->CompareIDs(0, a.item->childId(), b.item->childId());
+    return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
 }
 
 // The child whose own ID is `id`: the same bytes, or else the same item to the folder.

@@ -92,6 +92,13 @@ public:
     // The children of `node` that its root's filter lets through, folders first, then in the
     // folder's own order. `owner` is the window for any UI the folder shows.
     HRESULT listChildren(Node* node, HWND owner, bool junctions, std::vector<std::unique_ptr<Node>>& shown);
+    // The parts of listing a folder, for the live tree too, so that an entry that appears later
+    // is asked exactly as when its folder was listed: the flags the folder is enumerated with;
+    // the node of one child (S_FALSE and none when the filter leaves it out); their order.
+    static SHCONTF enumFlags(Node* node);
+    HRESULT makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD childId, bool junctions,
+                      std::unique_ptr<Node>& made);
+    static bool shownBefore(IShellFolder* order, const Node& a, const Node& b) noexcept;
     // Finds the node of `target`: S_OK with `found`; S_FALSE with `pending`, a folder on the way
     // that must be enumerated before the walk can go on; E_INVALIDARG when no root holds it.
     // A hidden root is found too, though it has no row.
@@ -103,7 +110,6 @@ public:
 
 private:
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
-    static SHCONTF enumFlags(Node* node);
     // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
     HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
                       PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made);

@@ -70,6 +70,8 @@ LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
     INameSpaceTreeControlEvents* events = host.events();
     if (events)
         events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, expanding ? NSTCIS_EXPANDED : NSTCIS_NONE);
+    if (!expanding && !Model::gone(node))
+        host.live().unwatchTree(node);
     if (!expanding || Model::gone(node))
         return FALSE;
     if ((events = host.events()) != nullptr)
@@ -223,6 +225,8 @@ LRESULT notify(Host& host, NMHDR* header)
     case NM_RCLICK: return onClick(host, header->code);
     case TVN_GETDISPINFOW: return onDisplayInfo(host, info);
     case TVN_ITEMEXPANDINGW: return onExpanding(host, view);
+    case TVN_BEGINDRAGW: host.drops().drag(nodeOfItem(view->itemNew), MK_LBUTTON); return 0;
+    case TVN_BEGINRDRAGW: host.drops().drag(nodeOfItem(view->itemNew), MK_RBUTTON); return 0;
     case TVN_ITEMEXPANDEDW: return onExpanded(host, view);
     case TVN_SELCHANGINGW: return onSelectionChanging(host, view);
     case TVN_SELCHANGEDW: return onSelectionChanged(host, view);

@@ -182,6 +182,8 @@ LRESULT CALLBACK Windows::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (host.live().onMessage(msg, wParam))
+        return 0;
     if (Icons::isAnswer(msg)) {
         host.icons().onAnswer(static_cast<UINT>(wParam), lParam);
         return 0;
@@ -266,8 +268,10 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     const WindowEntry entry = entryOf(hwnd);
     Windows* self = entry.owner;
     const WNDPROC next = entry.next ? entry.next : DefWindowProcW;
-    if (self && msg == WM_DESTROY)
+    if (self && msg == WM_DESTROY) {
         self->host.dropStateImages();
+        self->host.drops().detach();  // OLE holds the drop target until it is revoked
+    }
     if (msg == WM_NCDESTROY) {
         if (self)
             self->detachTree();

@@ -10,6 +10,7 @@
 #include "ShellTree.h"
 #include "Baselines.h"
 #include "BenchTable.h"
+#include "BurstBench.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -342,6 +343,24 @@ void MeasureGroup(HWND parent, Table& table, const Group& g, const GroupRows& r)
     }
 }
 
+// 10,000 files made by another process in a shown folder: from the last file to a tree that
+// shows them all, and the UI thread's longest stall meanwhile, against the folder expanded fresh.
+void MeasureBurstRows(HWND parent, Table& table, const std::wstring& burst, int runs)
+{
+    const int fresh = table.Add("burst of 10,000 files: the folder expanded fresh", -1);
+    const int complete = table.Add("burst of 10,000 files: last file to a tree showing all", fresh);
+    const int stall = table.Add("burst of 10,000 files: the UI thread's longest stall", fresh);
+    for (int run = 0; run < runs; ++run) {
+        RemoveBurstFolder(burst);
+        const BurstTimes times = MeasureBurst(parent, burst, 10000);
+        table.Time(complete, times.complete);
+        table.Time(stall, times.longestStall);
+        table.Time(fresh, ExpandInTree(parent, burst, nullptr).seconds);
+        RemoveBurstFolder(burst);
+        Progress("burst: last file to a complete tree", times.complete);
+    }
+}
+
 // The demo control's rebuild, and the demo's start against a bare window.
 void MeasureDemo(Table& table, const std::wstring& folders500, int runs)
 {
@@ -380,6 +399,8 @@ void MeasureDemo(Table& table, const std::wstring& folders500, int runs)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == burstMakerSwitch)
+        return RunBurstMaker(argv[2], atoi(argv[3]), argv[4]);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int wineRuns = argc > 2 ? std::max(0, atoi(argv[2])) : 1;
     const int largeRuns = argc > 3 ? std::max(0, atoi(argv[3])) : 3;
@@ -425,6 +446,8 @@ int main(int argc, char** argv)
             perItemAtThousand = rows.perItem;
         MeasureGroup(parent, table, g, rows);
     }
+    if (only.empty() || std::string("burst").find(only) != std::string::npos)
+        MeasureBurstRows(parent, table, at(L"burst"), runs);
     if (only.empty() || std::string("demo").find(only) != std::string::npos)
         MeasureDemo(table, at(L"folders-500"), runs);
     DestroyWindow(parent);

@@ -99,3 +99,12 @@ std::wstring TempFolder::Folder(const std::wstring& name, DWORD attributes)
         SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
     return path;
 }
+
+// ctest runs the live suite once per setting of SYLVANET_SHELLTREE: "system" keeps Wine's
+// control, "own" (like no setting under Wine) puts ours in place.
+bool OwnControlChosen()
+{
+    char szSetting[16] = "";
+    const DWORD cch = GetEnvironmentVariableA("SYLVANET_SHELLTREE", szSetting, sizeof szSetting);
+    return !(cch > 0 && cch < sizeof szSetting && lstrcmpiA(szSetting, "system") == 0);
+}

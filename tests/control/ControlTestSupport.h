@@ -76,3 +76,5 @@ private:
     std::wstring m_path;
 };
 
+// Whether this process uses our namespace tree control rather than the system's.
+bool OwnControlChosen();

@@ -9,14 +9,6 @@ namespace {
 const NSTCSTYLE kDemoStyles = NSTCS_HASEXPANDOS | NSTCS_FULLROWSELECT | NSTCS_SHOWSELECTIONALWAYS |
                               NSTCS_NOINFOTIP | NSTCS_ALLOWJUNCTIONS;
 
-// ctest runs this suite once per setting of SYLVANET_SHELLTREE: "system" keeps Wine's control,
-// "own" (like no setting under Wine) puts ours in place.
-bool OwnControlChosen()
-{
-    char szSetting[16] = "";
-    const DWORD cch = GetEnvironmentVariableA("SYLVANET_SHELLTREE", szSetting, sizeof szSetting);
-    return !(cch > 0 && cch < sizeof szSetting && lstrcmpiA(szSetting, "system") == 0);
-}
 
 class LiveControlTest : public testing::Test {
 protected:

@@ -321,3 +321,29 @@ TEST(DemoCtrlRealTree, RebuildKeepsTheSelectionAndItsExpansion)
         EXPECT_EQ(1u, RootPaths(tree).size());
     }
 }
+
+TEST(DemoCtrlRealTree, FollowsTheFileSystemWithoutRefresh)
+{
+    TempTree folder({{L"A\\", 0}, {L"B\\", 0}});
+    DemoApp app;
+    ASSERT_TRUE(app.Started());
+    CSylvanetDemoView* pView = app.ActiveView();
+    ASSERT_NE(nullptr, pView);
+    CSylvanetDemoCtrl& tree = pView->m_ctrlTree;
+    ShowRoot(*pView, folder.Path());
+    auto awaitChildren = [&](bool (*done)(const std::vector<std::wstring>&)) {
+        const ULONGLONG until = GetTickCount64() + 5000;
+        while (!done(ChildNames(tree, FirstRoot(tree))) && GetTickCount64() < until) {
+            Sleep(20);
+            Pump();
+        }
+        return ChildNames(tree, FirstRoot(tree));
+    };
+    ASSERT_TRUE(::CreateDirectoryW(folder.PathOf(L"C new").c_str(), nullptr));
+    EXPECT_TRUE(Contains(awaitChildren([](const auto& names) { return Contains(names, L"C new"); }), L"C new"))
+        << "a folder made outside appears";
+    ASSERT_TRUE(::MoveFileW(folder.PathOf(L"A").c_str(), folder.PathOf(L"D renamed").c_str()));
+    const std::vector<std::wstring> after = awaitChildren([](const auto& names) { return !Contains(names, L"A"); });
+    EXPECT_FALSE(Contains(after, L"A"));
+    EXPECT_TRUE(Contains(after, L"D renamed")) << "a rename shows";
+}

@@ -79,7 +79,7 @@ TEST_F(ShellTreeControl, TheFilterDecidesEveryItemAndRemovingAllRootsReleasesIt)
     ComRef<IShellItemArray> roots;
     EXPECT_EQ(E_INVALIDARG, control->GetRootItems(roots.put())) << "Windows' answer for no roots";
     EXPECT_EQ(nullptr, roots.get());
-    EXPECT_EQ(1, ShellTreeLiveObjects()) << "only the control remains";
+    EXPECT_EQ(2, ShellTreeLiveObjects()) << "only the control and its tree view's drop target remain";
 }
 
 TEST_F(ShellTreeControl, EnumerationFlagsComeFromTheRootOrTheFilter)

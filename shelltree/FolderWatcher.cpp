@@ -1,0 +1,332 @@
+// The folder watcher. It compares listings instead of asking ReadDirectoryChangesW: under Wine
+// a folder that a handle is open on is not removed when a program deletes it, only when the
+// last handle closes, and nothing tells the holder; so a watched folder's deletion would wait
+// (and the deletion of its parent fail as "not empty") for as long as the tree shows it.
+// A listing costs about 5 microseconds an entry; each folder is looked at again after ten
+// times what its last look took, at least every `interval`.
+#include "FolderWatcher.h"
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+namespace shelltree {
+namespace {
+
+LONG watchesStarted = 0;  // over every watcher: what foldersWatched() answers
+constexpr size_t pairingLimit = 10000;  // removed × added entries matched up as renames, at most
+
+// What is compared of an entry between two looks.
+struct Entry {
+    DWORD attributes = 0;
+    FILETIME created = {};
+    FILETIME written = {};
+    ULONGLONG size = 0;
+};
+using Listing = std::unordered_map<std::wstring, Entry>;
+
+bool sameFile(const Entry& a, const Entry& b) noexcept
+{
+    return ((a.attributes ^ b.attributes) & FILE_ATTRIBUTE_DIRECTORY) == 0 && a.size == b.size &&
+           CompareFileTime(&a.created, &b.created) == 0 && CompareFileTime(&a.written, &b.written) == 0;
+}
+
+// A subfolder whose own entries changed (it may have gained its first or lost its last).
+bool changedFolder(const Entry& a, const Entry& b) noexcept
+{
+    return (b.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&a.written, &b.written) != 0;
+}
+
+// The folder's entries now; false when it cannot be read (it is gone).
+bool list(const std::wstring& path, Listing& entries)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root lists nothing at all
+    try {
+        do {
+            if (lstrcmpW(data.cFileName, L".") == 0 || lstrcmpW(data.cFileName, L"..") == 0)
+                continue;
+            Entry& entry = entries[data.cFileName];
+            entry.attributes = data.dwFileAttributes;
+            entry.created = data.ftCreationTime;
+            entry.written = data.ftLastWriteTime;
+            entry.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        } while (FindNextFileW(find, &data));
+    } catch (...) {
+        FindClose(find);
+        throw;
+    }
+    FindClose(find);
+    return true;
+}
+
+// The drive letters in use, as entries named "C:\\" (removable media and network drives come and go).
+void listDrives(Listing& entries)
+{
+    const DWORD drives = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if (drives & (1u << letter)) {
+            const wchar_t name[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', 0};
+            entries[name].attributes = FILE_ATTRIBUTE_DIRECTORY;
+        }
+    }
+}
+
+// The records that lead from `before` to `after`: a removal and an addition of the same file
+// (same kind, size and times, and no other candidate) are one rename.
+void compare(UINT id, const Listing& before, const Listing& after, std::vector<FolderChange>& found)
+{
+    std::vector<const Listing::value_type*> removed, added;
+    for (const auto& entry : before)
+        if (!after.count(entry.first))
+            removed.push_back(&entry);
+    for (const auto& entry : after) {
+        const auto old = before.find(entry.first);
+        if (old == before.end())
+            added.push_back(&entry);
+        else if (old->second.attributes != entry.second.attributes || changedFolder(old->second, entry.second))
+            found.push_back({id, FolderChange::Kind::modified, entry.first, {}});
+    }
+    if (removed.size() * added.size() <= pairingLimit) {
+        for (auto& gone : removed) {
+            const Listing::value_type* match = nullptr;
+            int candidates = 0;
+            for (auto* fresh : added)
+                if (fresh && sameFile(gone->second, fresh->second) && ++candidates == 1)
+                    match = fresh;
+            if (candidates != 1)
+                continue;
+            found.push_back({id, FolderChange::Kind::renamed, gone->first, match->first});
+            std::replace(added.begin(), added.end(), match, static_cast<const Listing::value_type*>(nullptr));
+            gone = nullptr;
+        }
+    }
+    for (auto* gone : removed)
+        if (gone)
+            found.push_back({id, FolderChange::Kind::removed, gone->first, {}});
+    for (auto* fresh : added)
+        if (fresh)
+            found.push_back({id, FolderChange::Kind::added, fresh->first, {}});
+}
+
+} // namespace
+
+struct FolderWatcher::Watch {
+    UINT id = 0;
+    std::wstring path;
+    bool drives = false;  // the drive letters, not a folder
+    Listing entries;            // what the last look found
+    ULONGLONG nextLook = 0;     // GetTickCount64 value
+};
+
+// What the owner and the watcher's thread share, under `lock`.
+struct FolderWatcher::Shared {
+    HWND window = nullptr;
+    UINT message = 0;
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<std::shared_ptr<Watch>> watches;
+    std::vector<FolderChange> records;
+    bool posted = false;  // a message is on its way
+    bool lost = false;    // records were lost for want of memory
+    bool quit = false;
+    HANDLE wake = nullptr;  // set when the thread is to quit
+
+    ~Shared()
+    {
+        if (wake)
+            CloseHandle(wake);
+    }
+    void deliver(std::vector<FolderChange>& found) noexcept;
+    void lookAt(Watch& watch) noexcept;
+};
+
+void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
+{
+    if (found.empty())
+        return;
+    AcquireSRWLockExclusive(&lock);
+    try {
+        records.insert(records.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    } catch (...) {
+        lost = true;  // take() asks for every folder to be read again
+    }
+    const bool post = !posted;
+    posted = true;
+    ReleaseSRWLockExclusive(&lock);
+    if (post)
+        PostMessageW(window, message, 0, 0);
+}
+
+// Runs on the watcher's thread, outside the lock: the watch is the thread's until it looks again.
+void FolderWatcher::Shared::lookAt(Watch& watch) noexcept
+{
+    const ULONGLONG started = GetTickCount64();
+    std::vector<FolderChange> found;
+    try {
+        Listing now;
+        if (watch.drives)
+            listDrives(now);
+        else if (!list(watch.path, now)) {
+            watch.nextLook = ~0ULL;  // gone: its parent's watch reports it
+            return;
+        }
+        compare(watch.id, watch.entries, now, found);
+        watch.entries.swap(now);
+    } catch (...) {
+        found.clear();
+        found.push_back({watch.id, FolderChange::Kind::overflow, {}, {}});
+    }
+    const ULONGLONG took = GetTickCount64() - started;
+    watch.nextLook = GetTickCount64() + std::max<ULONGLONG>(interval, took * 10);
+    deliver(found);
+}
+
+namespace {
+
+DWORD WINAPI watchThread(void* parameter)
+{
+    // The thread holds its own reference: the owner may go first.
+    std::shared_ptr<FolderWatcher::Shared> shared(*static_cast<std::shared_ptr<FolderWatcher::Shared>*>(parameter));
+    delete static_cast<std::shared_ptr<FolderWatcher::Shared>*>(parameter);
+    for (;;) {
+        if (WaitForSingleObject(shared->wake, FolderWatcher::interval / 5) == WAIT_OBJECT_0)
+            return 0;
+        std::vector<std::shared_ptr<FolderWatcher::Watch>> due;
+        const ULONGLONG now = GetTickCount64();
+        AcquireSRWLockShared(&shared->lock);
+        try {
+            for (const auto& watch : shared->watches)
+                if (watch->nextLook <= now)
+                    due.push_back(watch);
+        } catch (...) {
+        }
+        ReleaseSRWLockShared(&shared->lock);
+        for (const auto& watch : due) {
+            if (WaitForSingleObject(shared->wake, 0) == WAIT_OBJECT_0)
+                return 0;
+            shared->lookAt(*watch);
+        }
+    }
+}
+
+} // namespace
+
+FolderWatcher::FolderWatcher(HWND owner, UINT posted) noexcept : window(owner), message(posted) {}
+
+LONG foldersWatched() noexcept { return InterlockedCompareExchange(&watchesStarted, 0, 0); }
+
+FolderWatcher::~FolderWatcher()
+{
+    InterlockedExchangeAdd(&watchesStarted, -static_cast<LONG>(ids.size()));
+    if (!thread)
+        return;
+    SetEvent(shared->wake);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
+bool FolderWatcher::startThread() noexcept
+{
+    if (thread)
+        return true;
+    try {
+        shared = std::make_shared<Shared>();
+    } catch (...) {
+        return false;
+    }
+    shared->window = window;
+    shared->message = message;
+    shared->wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto* handOver = new (std::nothrow) std::shared_ptr<Shared>(shared);
+    if (shared->wake && handOver)
+        thread = CreateThread(nullptr, 0, watchThread, handOver, 0, nullptr);
+    if (!thread) {
+        delete handOver;
+        shared.reset();
+    }
+    return thread != nullptr;
+}
+
+UINT FolderWatcher::watch(const std::wstring& path) noexcept
+{
+    return path.empty() ? 0 : start(path, false);
+}
+
+UINT FolderWatcher::watchDrives() noexcept { return start({}, true); }
+
+UINT FolderWatcher::start(const std::wstring& path, bool drives) noexcept
+{
+    if (!startThread())
+        return 0;
+    try {
+        auto watch = std::make_shared<Watch>();
+        watch->path = path;
+        watch->drives = drives;
+        // The first listing is made now, so that what changes from here on is reported.
+        if (drives)
+            listDrives(watch->entries);
+        else if (!list(path, watch->entries))
+            return 0;
+        watch->id = lastId + 1;
+        watch->nextLook = GetTickCount64() + interval;
+        ids.push_back(watch->id);
+        AcquireSRWLockExclusive(&shared->lock);
+        try {
+            shared->watches.push_back(watch);
+        } catch (...) {
+            ReleaseSRWLockExclusive(&shared->lock);
+            ids.pop_back();
+            return 0;
+        }
+        ReleaseSRWLockExclusive(&shared->lock);
+    } catch (...) {
+        return 0;
+    }
+    InterlockedIncrement(&watchesStarted);
+    return ++lastId;
+}
+
+void FolderWatcher::unwatch(UINT id) noexcept
+{
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end())
+        return;
+    ids.erase(found);
+    InterlockedDecrement(&watchesStarted);
+    AcquireSRWLockExclusive(&shared->lock);
+    auto& watches = shared->watches;
+    watches.erase(std::remove_if(watches.begin(), watches.end(), [id](const auto& w) { return w->id == id; }),
+                  watches.end());
+    ReleaseSRWLockExclusive(&shared->lock);
+}
+
+std::vector<FolderChange> FolderWatcher::take()
+{
+    std::vector<FolderChange> taken;
+    if (!shared)
+        return taken;
+    AcquireSRWLockExclusive(&shared->lock);
+    taken.swap(shared->records);
+    shared->posted = false;
+    const bool lost = std::exchange(shared->lost, false);
+    ReleaseSRWLockExclusive(&shared->lock);
+    if (lost) {
+        taken.clear();
+        for (UINT id : ids)
+            taken.push_back({id, FolderChange::Kind::overflow, {}, {}});
+        return taken;
+    }
+    taken.erase(std::remove_if(taken.begin(), taken.end(),
+                               [this](const FolderChange& change) {
+                                   return std::find(ids.begin(), ids.end(), change.folder) == ids.end();
+                               }),
+                taken.end());
+    return taken;
+}
+
+size_t FolderWatcher::watchCount() const noexcept { return ids.size(); }
+
+} // namespace shelltree

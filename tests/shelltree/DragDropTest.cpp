@@ -1,0 +1,418 @@
+// The drag source and the tree view's drop target on real files: the source follows its
+// button, the drop target moves or copies a real file through the folder's own drop target,
+// and the host's drop handler is asked first and decides.
+#include "ShellTreeFixtures.h"
+#include "DragSource.h"
+#include "DropTarget.h"
+#include "FolderDrop.h"
+#include "MouseDrag.h"
+#include "ShellTree.h"
+#include <gtest/gtest.h>
+#include <map>
+
+using shelltree::DragSource;
+using shelltree::DropSite;
+using shelltree::DropTarget;
+
+namespace {
+
+// Records the handler calls with the item they concern; answers as told.
+class RecordingDropHandler final : public INameSpaceTreeControlDropHandler {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        static const QITAB table[] = {QITABENT(RecordingDropHandler, INameSpaceTreeControlDropHandler), {nullptr, 0}};
+        return QISearch(this, table, riid, ppv);
+    }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+    IFACEMETHODIMP OnDragEnter(IShellItem* over, IShellItemArray* data, BOOL outside, DWORD, DWORD* effect) override
+    {
+        DWORD count = 0;
+        if (data)
+            data->GetCount(&count);
+        return note("enter", over, effect, outside ? " outside " + std::to_string(count) : " inside");
+    }
+    IFACEMETHODIMP OnDragOver(IShellItem* over, IShellItemArray*, DWORD, DWORD* effect) override
+    {
+        return note("over", over, effect);
+    }
+    IFACEMETHODIMP OnDragPosition(IShellItem*, IShellItemArray*, int, int) override { return E_NOTIMPL; }
+    IFACEMETHODIMP OnDrop(IShellItem* over, IShellItemArray*, int, DWORD, DWORD* effect) override
+    {
+        return note("drop", over, effect);
+    }
+    IFACEMETHODIMP OnDropPosition(IShellItem*, IShellItemArray*, int, int) override { return E_NOTIMPL; }
+    IFACEMETHODIMP OnDragLeave(IShellItem* over) override { return note("leave", over, nullptr); }
+
+    LONG refs = 1;
+    std::vector<std::string> log;
+    std::map<std::string, HRESULT> answers;  // by call; E_NOTIMPL where not listed
+    DWORD narrowTo = ~0u;                    // effects it leaves in place
+
+private:
+    HRESULT note(const std::string& call, IShellItem* over, DWORD* effect, const std::string& extra = "")
+    {
+        log.push_back(call + " " + narrow(nameOf(over)) + extra);
+        if (effect)
+            *effect &= narrowTo;
+        const auto found = answers.find(call);
+        return found == answers.end() ? E_NOTIMPL : found->second;
+    }
+};
+
+// A tree view whose rows stand for real folders, serving as the drop target's site.
+class DropFixture : public testing::Test, public DropSite {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, ShellTreeLiveObjects());
+        tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, 0, 0, 300, 200,
+                               parent.get(), nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, tree);
+        files.add(L"from\\moved.txt");
+        files.add(L"from\\copied.txt");
+        target = addRow(L"to");
+        addRow(L"other");
+        ASSERT_EQ(S_OK, DropTarget::create(tree, this, drop.put()));
+    }
+    void TearDown() override
+    {
+        drop->detach();
+        drop.reset();
+        rows.clear();
+        DestroyWindow(tree);
+        EXPECT_EQ(0, ShellTreeLiveObjects());
+    }
+
+    ComRef<IShellItem> itemOf(HTREEITEM row) noexcept override
+    {
+        const auto found = rows.find(row);
+        return found == rows.end() ? ComRef<IShellItem>() : found->second;
+    }
+    INameSpaceTreeControlDropHandler* dropHandler() noexcept override { return withHandler ? &handler : nullptr; }
+    bool draggingFromHere() noexcept override { return false; }
+
+    HTREEITEM addRow(const std::wstring& folder)
+    {
+        files.add(folder + L"\\");
+        TVINSERTSTRUCTW insert = {};
+        insert.hParent = TVI_ROOT;
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<LPWSTR>(folder.c_str());
+        const auto row = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+        rows[row] = files.item(folder);
+        return row;
+    }
+    POINTL centreOf(HTREEITEM row) const
+    {
+        RECT rect = {};
+        TreeView_GetItemRect(tree, row, &rect, TRUE);
+        POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ClientToScreen(tree, &point);
+        return {point.x, point.y};
+    }
+    ComRef<IDataObject> dataOf(const std::wstring& file) const
+    {
+        ComRef<IDataObject> data;
+        EXPECT_EQ(S_OK, files.item(file)->BindToHandler(nullptr, BHID_DataObject, IID_PPV_ARGS(data.put())));
+        return data;
+    }
+    // Enters, moves over and drops onto `row`; returns the effect the drop reported.
+    DWORD dragOnto(const std::wstring& file, HTREEITEM row, DWORD effects)
+    {
+        ComRef<IDataObject> data = dataOf(file);
+        const POINTL point = centreOf(row);
+        DWORD effect = effects;
+        EXPECT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, point, &effect));
+        effect = effects;
+        EXPECT_EQ(S_OK, drop->DragOver(MK_LBUTTON, point, &effect));
+        effect = effects;
+        EXPECT_EQ(S_OK, drop->Drop(data.get(), 0, point, &effect));
+        pump();
+        return effect;
+    }
+    bool highlighted(HTREEITEM row) const { return (TreeView_GetItemState(tree, row, TVIS_DROPHILITED) & TVIS_DROPHILITED) != 0; }
+    bool exists(const std::wstring& relative) const
+    {
+        return GetFileAttributesW(files.path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    TempTree files;
+    ParentWindow parent;
+    RecordingDropHandler handler;
+    bool withHandler = true;
+    HWND tree = nullptr;
+    HTREEITEM target = nullptr;
+    std::map<HTREEITEM, ComRef<IShellItem>> rows;
+    ComRef<DropTarget> drop;
+};
+
+} // namespace
+
+TEST(DragSource, FollowsTheButtonThatStartedTheDrag)
+{
+    struct Case {
+        DWORD button;
+        BOOL escape;
+        DWORD keys;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {MK_LBUTTON, FALSE, MK_LBUTTON, S_OK},
+        {MK_LBUTTON, FALSE, 0, DRAGDROP_S_DROP},
+        {MK_LBUTTON, TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+        {MK_LBUTTON, FALSE, MK_LBUTTON | MK_RBUTTON, DRAGDROP_S_CANCEL},
+        {MK_RBUTTON, FALSE, MK_RBUTTON | MK_SHIFT, S_OK},
+        {MK_RBUTTON, FALSE, MK_SHIFT, DRAGDROP_S_DROP},
+        {MK_RBUTTON, FALSE, MK_RBUTTON | MK_LBUTTON, DRAGDROP_S_CANCEL},
+    };
+    for (const Case& c : cases) {
+        ComRef<IDropSource> source;
+        ASSERT_EQ(S_OK, DragSource::create(c.button, source.put()));
+        EXPECT_EQ(c.expected, source->QueryContinueDrag(c.escape, c.keys))
+            << "button " << c.button << " escape " << c.escape << " keys " << c.keys;
+        EXPECT_EQ(DRAGDROP_S_USEDEFAULTCURSORS, source->GiveFeedback(DROPEFFECT_COPY));
+    }
+    IDropSource* none = reinterpret_cast<IDropSource*>(1);
+    EXPECT_EQ(E_INVALIDARG, DragSource::create(MK_MBUTTON, &none));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(E_POINTER, DragSource::create(MK_LBUTTON, nullptr));
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+TEST(DragSource, AFileAllowsCopyMoveAndLinkAndNothingWithoutAnItem)
+{
+    TempTree files;
+    files.add(L"a.txt");
+    EXPECT_EQ(DWORD(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK), shelltree::allowedEffects(files.item(L"a.txt").get()));
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), shelltree::allowedEffects(nullptr));
+    DWORD performed = 1;
+    EXPECT_EQ(S_FALSE, shelltree::dragItem(nullptr, MK_LBUTTON, &performed));
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), performed);
+}
+
+TEST(FolderDrop, TheKeysAndTheDrivesChooseTheEffect)
+{
+    constexpr DWORD copy = DROPEFFECT_COPY, move = DROPEFFECT_MOVE, both = copy | move, none = DROPEFFECT_NONE;
+    struct Case {
+        std::vector<std::wstring> files;
+        const wchar_t* folder;
+        DWORD keys;
+        DWORD allowed;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {{L"C:\\a\\f.txt"}, L"C:\\b", 0, both, move},
+        {{L"C:\\a\\f.txt"}, L"D:\\b", 0, both, copy},
+        {{L"C:\\a\\f.txt"}, L"C:\\b", MK_CONTROL, both, copy},
+        {{L"C:\\a\\f.txt"}, L"D:\\b", MK_SHIFT, both, move},
+        {{L"C:\\a\\f.txt"}, L"C:\\b", 0, copy, copy},
+        {{L"C:\\a\\f.txt"}, L"C:\\b", MK_CONTROL, move | DROPEFFECT_LINK, move},
+        {{L"C:\\a\\f.txt"}, L"C:\\b", 0, DROPEFFECT_LINK, none},
+        {{L"C:\\a\\f.txt"}, L"c:\\A", 0, both, none},          // where it is already
+        {{L"C:\\a"}, L"C:\\a\\sub", 0, both, none},            // into itself
+        {{L"C:\\a"}, L"C:\\ab", 0, both, move},                  // a mere prefix
+        {{L"C:\\b\\g.txt", L"C:\\a\\f.txt"}, L"C:\\a", 0, both, none},
+        {{}, L"C:\\b", 0, both, none},
+        {{L"C:\\a\\f.txt"}, L"", 0, both, none},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, shelltree::folderDropEffect(c.files, c.folder, c.keys, c.allowed))
+            << narrow(c.files.empty() ? L"(none)" : c.files[0]) << " into " << narrow(c.folder) << " keys " << c.keys
+            << " allowed " << c.allowed;
+}
+
+TEST_F(DropFixture, ADropMovesOrCopiesTheFileThroughTheFoldersOwnTarget)
+{
+    EXPECT_EQ(DWORD(DROPEFFECT_MOVE), dragOnto(L"from\\moved.txt", target, DROPEFFECT_MOVE));
+    EXPECT_TRUE(exists(L"to\\moved.txt"));
+    EXPECT_FALSE(exists(L"from\\moved.txt"));
+    EXPECT_EQ(DWORD(DROPEFFECT_COPY), dragOnto(L"from\\copied.txt", target, DROPEFFECT_COPY));
+    EXPECT_TRUE(exists(L"to\\copied.txt"));
+    EXPECT_TRUE(exists(L"from\\copied.txt"));
+    EXPECT_EQ((std::vector<std::string>{"enter to outside 1", "over to", "drop to", "enter to outside 1", "over to",
+                                        "drop to"}),
+              handler.log);
+}
+
+TEST_F(DropFixture, TheHandlersAnswerDecides)
+{
+    struct Case {
+        const char* call;
+        HRESULT answer;
+        DWORD narrowTo;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"enter", E_FAIL, ~0u, false},
+        {"over", E_ACCESSDENIED, ~0u, false},
+        {"drop", E_FAIL, ~0u, false},
+        {"drop", S_OK, ~0u, true},
+        {"drop", S_OK, DROPEFFECT_MOVE, false},  // a copy the handler narrowed to nothing
+        {"enter", E_NOTIMPL, ~0u, true},          // no opinion
+    };
+    for (const Case& c : cases) {
+        handler.answers = {{c.call, c.answer}};
+        handler.narrowTo = c.narrowTo;
+        const DWORD effect = dragOnto(L"from\\copied.txt", target, DROPEFFECT_COPY);
+        EXPECT_EQ(c.copied, exists(L"to\\copied.txt")) << c.call << " answered " << std::hex << c.answer;
+        EXPECT_EQ(c.copied ? DWORD(DROPEFFECT_COPY) : DWORD(DROPEFFECT_NONE), effect) << c.call;
+        DeleteFileW(files.path(L"to\\copied.txt").c_str());
+    }
+}
+
+TEST_F(DropFixture, LeavingARowTellsTheHandlerAndNowhereIsNoDrop)
+{
+    const HTREEITEM other = TreeView_GetNextSibling(tree, target);
+    ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(target), &effect));
+    EXPECT_EQ(DWORD(DROPEFFECT_COPY), effect);
+    EXPECT_TRUE(highlighted(target));
+    effect = DROPEFFECT_COPY;
+    drop->DragOver(MK_LBUTTON, centreOf(other), &effect);
+    RECT area;
+    GetClientRect(tree, &area);
+    POINT below = {10, area.bottom - 40};
+    ClientToScreen(tree, &below);
+    effect = DROPEFFECT_COPY;
+    drop->DragOver(MK_LBUTTON, {below.x, below.y}, &effect);
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), effect) << "no row under the cursor";
+    effect = DROPEFFECT_COPY;
+    EXPECT_EQ(S_OK, drop->Drop(data.get(), 0, {below.x, below.y}, &effect));
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), effect);
+    EXPECT_FALSE(highlighted(target) || highlighted(other));
+    EXPECT_EQ((std::vector<std::string>{"enter to outside 1", "leave to", "enter other outside 1", "leave other"}),
+              handler.log);
+    EXPECT_FALSE(exists(L"to\\copied.txt"));
+    EXPECT_FALSE(exists(L"other\\copied.txt"));
+}
+
+TEST_F(DropFixture, WithoutAHandlerTheItemsTargetWorksAloneAndADetachedTargetRefuses)
+{
+    withHandler = false;
+    EXPECT_EQ(DWORD(DROPEFFECT_COPY), dragOnto(L"from\\copied.txt", target, DROPEFFECT_COPY));
+    EXPECT_TRUE(exists(L"to\\copied.txt"));
+    DeleteFileW(files.path(L"to\\copied.txt").c_str());
+    drop->detach();
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\copied.txt", target, DROPEFFECT_COPY));
+    EXPECT_FALSE(exists(L"to\\copied.txt"));
+    DWORD effect = 0;
+    EXPECT_EQ(E_INVALIDARG, drop->DragOver(0, {0, 0}, nullptr));
+    EXPECT_EQ(S_OK, drop->DragOver(0, {0, 0}, &effect));
+}
+
+namespace {
+
+// A control in its own window beside others, showing `folder` expanded.
+struct TreeAt {
+    TreeAt(const TempTree& files, const std::wstring& folder, int left, NSTCSTYLE style = NSTCS_HASEXPANDOS,
+           IUnknown* sink = nullptr)
+        : window(CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, left, 0, 300, 300, nullptr, nullptr,
+                                 nullptr, nullptr))
+    {
+        CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(control.put()));
+        RECT rect = {0, 0, 300, 300};
+        control->Initialize(window, &rect, style);
+        if (sink)
+            control->TreeAdvise(sink, &cookie);
+        control->AppendRoot(files.item(folder).get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, nullptr);
+        tree = treeOf(control.get());
+        UpdateWindow(window);
+        pump();
+    }
+    ~TreeAt()
+    {
+        if (cookie)
+            control->TreeUnadvise(cookie);
+        control.reset();
+        DestroyWindow(window);
+        pump();
+    }
+    POINT centreOf(HTREEITEM row) const
+    {
+        RECT rect = {};
+        TreeView_GetItemRect(tree, row, &rect, TRUE);
+        POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        ClientToScreen(tree, &point);
+        return point;
+    }
+    // Starts dragging `row` as the tree view does when the mouse pulls it; returns after the drop.
+    void beginDrag(HTREEITEM row) const
+    {
+        NMTREEVIEWW notice = {};
+        notice.hdr.hwndFrom = tree;
+        notice.hdr.idFrom = GetDlgCtrlID(tree);
+        notice.hdr.code = TVN_BEGINDRAGW;
+        notice.itemNew.mask = TVIF_HANDLE | TVIF_PARAM;
+        notice.itemNew.hItem = row;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&notice.itemNew));
+        notice.ptDrag = centreOf(row);
+        SendMessageW(GetParent(tree), WM_NOTIFY, notice.hdr.idFrom, reinterpret_cast<LPARAM>(&notice));
+    }
+
+    HWND window;
+    ComRef<INameSpaceTreeControl2> control;
+    HWND tree = nullptr;
+    DWORD cookie = 0;
+};
+
+void dragBetween(const TreeAt& from, HTREEITEM row, const TreeAt& to, HTREEITEM target)
+{
+    DragWithMouse(from.centreOf(row), to.centreOf(target), [&] { from.beginDrag(row); });
+    pump();
+}
+
+bool onDisk(const TempTree& files, const std::wstring& relative)
+{
+    return GetFileAttributesW(files.path(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+TEST(InProcessDrag, ARowDraggedOntoAnotherTreesFolderMovesTheFileAndTheTreesFollow)
+{
+    ASSERT_EQ(0, ShellTreeLiveObjects());
+    TempTree files;
+    files.add(L"from\\moved.txt");
+    files.add(L"to\\");
+    RecordingDropHandler handler;
+    {
+        TreeAt from(files, L"from", 0), to(files, L"to", 320, NSTCS_HASEXPANDOS, &handler);
+        const HTREEITEM row = TreeView_GetChild(from.tree, TreeView_GetRoot(from.tree));
+        ASSERT_NE(nullptr, row);
+        dragBetween(from, row, to, TreeView_GetRoot(to.tree));
+        EXPECT_TRUE(onDisk(files, L"to\\moved.txt")) << "moved within one drive";
+        EXPECT_FALSE(onDisk(files, L"from\\moved.txt"));
+        const ULONGLONG until = GetTickCount64() + 5000;
+        while ((TreeView_GetCount(to.tree) != 2 || TreeView_GetCount(from.tree) != 1) && GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pump();
+        }
+        EXPECT_EQ(2u, TreeView_GetCount(to.tree)) << "the file shows where it went";
+        EXPECT_EQ(1u, TreeView_GetCount(from.tree)) << "and no longer where it was";
+        ASSERT_FALSE(handler.log.empty());
+        EXPECT_EQ("enter to outside 1", handler.log.front()) << "the host's handler hears of the drag first";
+        EXPECT_EQ("drop to", handler.log.back());
+    }
+    EXPECT_EQ(1, handler.refs);
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+TEST(InProcessDrag, WithDragAndDropDisabledNoDropReachesTheTree)
+{
+    ASSERT_EQ(0, ShellTreeLiveObjects());
+    TempTree files;
+    files.add(L"from\\kept.txt");
+    files.add(L"to\\");
+    {
+        TreeAt from(files, L"from", 0), to(files, L"to", 320, NSTCS_HASEXPANDOS | NSTCS_DISABLEDRAGDROP);
+        dragBetween(from, TreeView_GetChild(from.tree, TreeView_GetRoot(from.tree)), to, TreeView_GetRoot(to.tree));
+        EXPECT_TRUE(onDisk(files, L"from\\kept.txt"));
+        EXPECT_FALSE(onDisk(files, L"to\\kept.txt"));
+        EXPECT_EQ(S_OK, RevokeDragDrop(to.tree)) << "registered, so that a program's revoke has something to undo";
+    }
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}

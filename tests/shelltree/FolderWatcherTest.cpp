@@ -1,0 +1,164 @@
+// The folder watcher on real folders: the records of each kind of change, stopping a watch,
+// and a watcher that goes leaving no thread and no handle behind.
+#include "ShellTreeFixtures.h"
+#include "FolderWatcher.h"
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+using shelltree::FolderChange;
+using shelltree::FolderWatcher;
+
+namespace {
+
+constexpr UINT recordsMessage = WM_APP + 7;
+
+std::string describe(const FolderChange& change)
+{
+    static const char* const kinds[] = {"added", "removed", "modified", "renamed", "overflow"};
+    std::string text = kinds[static_cast<int>(change.kind)];
+    if (!change.name.empty())
+        text += " " + narrow(change.name);
+    if (!change.newName.empty())
+        text += " -> " + narrow(change.newName);
+    return text;
+}
+
+// A message-only window that takes the watcher's records when told they wait.
+class RecordWindow {
+public:
+    RecordWindow() : hwnd(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+    ~RecordWindow() { DestroyWindow(hwnd); }
+    HWND get() const { return hwnd; }
+
+    // Pumps until `count` records arrived or `ms` passed; returns what arrived.
+    std::vector<std::string> collect(FolderWatcher& watcher, size_t count, DWORD ms = 3000)
+    {
+        const ULONGLONG until = GetTickCount64() + ms;
+        while (seen.size() < count && GetTickCount64() < until) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.hwnd == hwnd && msg.message == recordsMessage) {
+                    for (const FolderChange& change : watcher.take())
+                        seen.push_back(describe(change));
+                } else {
+                    DispatchMessageW(&msg);
+                }
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+        return std::exchange(seen, {});
+    }
+
+private:
+    HWND hwnd;
+    std::vector<std::string> seen;
+};
+
+// Kernel handles and threads of this process, counted without help from the watcher.
+struct ProcessCounts {
+    size_t handles = 0;
+    size_t threads = 0;
+    bool operator==(const ProcessCounts& other) const { return handles == other.handles && threads == other.threads; }
+};
+
+ProcessCounts countProcess()
+{
+    ProcessCounts counts;
+    DWORD flags;
+    for (ULONG_PTR value = 4; value < 0x10000; value += 4)
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags))
+            ++counts.handles;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof(entry)};
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ++counts.threads;
+    CloseHandle(snapshot);
+    --counts.handles;  // the snapshot, closed since
+    return counts;
+}
+
+} // namespace
+
+TEST(FolderWatcher, ReportsEachKindOfChangeInOrder)
+{
+    TempTree files;
+    files.add(L"kept.txt");
+    RecordWindow window;
+    FolderWatcher watcher(window.get(), recordsMessage);
+    const UINT id = watcher.watch(files.path());
+    ASSERT_NE(0u, id);
+    window.collect(watcher, 1, 200);  // the watch is under way once its thread took it
+
+    files.add(L"new.txt");
+    EXPECT_EQ(std::vector<std::string>{"added new.txt"}, window.collect(watcher, 1));
+    MoveFileW(files.path(L"new.txt").c_str(), files.path(L"renamed.txt").c_str());
+    EXPECT_EQ(std::vector<std::string>{"renamed new.txt -> renamed.txt"}, window.collect(watcher, 1));
+    SetFileAttributesW(files.path(L"kept.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(std::vector<std::string>{"modified kept.txt"}, window.collect(watcher, 1));
+    DeleteFileW(files.path(L"renamed.txt").c_str());
+    EXPECT_EQ(std::vector<std::string>{"removed renamed.txt"}, window.collect(watcher, 1));
+    files.add(L"sub\\");
+    EXPECT_EQ(std::vector<std::string>{"added sub"}, window.collect(watcher, 1));
+    files.add(L"sub\\deeper.txt");
+    EXPECT_EQ(std::vector<std::string>{"modified sub"}, window.collect(watcher, 1))
+        << "of a subfolder, only that its own entries changed";
+}
+
+TEST(FolderWatcher, StoppedWatchesReportNothingAndEachWatchKeepsItsId)
+{
+    TempTree files;
+    files.add(L"a\\");
+    files.add(L"b\\");
+    RecordWindow window;
+    FolderWatcher watcher(window.get(), recordsMessage);
+    const UINT a = watcher.watch(files.path(L"a"));
+    const UINT b = watcher.watch(files.path(L"b"));
+    ASSERT_NE(0u, a);
+    ASSERT_NE(0u, b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(0u, watcher.watch(files.path(L"missing"))) << "a folder that is not there";
+    EXPECT_EQ(0u, watcher.watch(L""));
+    EXPECT_EQ(2u, watcher.watchCount());
+    window.collect(watcher, 1, 200);
+
+    watcher.unwatch(a);
+    watcher.unwatch(a);  // twice is harmless
+    EXPECT_EQ(1u, watcher.watchCount());
+    files.add(L"a\\one.txt");
+    files.add(L"b\\two.txt");
+    EXPECT_EQ(std::vector<std::string>{"added two.txt"}, window.collect(watcher, 2, 800));
+    const UINT again = watcher.watch(files.path(L"a"));
+    EXPECT_GT(again, b) << "ids are never reused";
+}
+
+TEST(FolderWatcher, GoingLeavesNoThreadNoHandleAndPostsNothingMore)
+{
+    TempTree files;
+    for (const wchar_t* name : {L"a\\", L"b\\", L"c\\"})
+        files.add(name);
+    RecordWindow window;
+    const ProcessCounts before = countProcess();
+    {
+        FolderWatcher watcher(window.get(), recordsMessage);
+        for (const wchar_t* name : {L"a", L"b", L"c"})
+            ASSERT_NE(0u, watcher.watch(files.path(name)));
+        window.collect(watcher, 1, 200);
+        files.add(L"a\\x.txt");
+        EXPECT_EQ(1u, window.collect(watcher, 1).size());
+        // A watched folder that is deleted goes (its watch lets go of it) and ends its own watch.
+        RemoveDirectoryW(files.path(L"c").c_str());
+        const ULONGLONG until = GetTickCount64() + 3000;
+        while (GetFileAttributesW(files.path(L"c").c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < until)
+            window.collect(watcher, 1, 50);
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"c").c_str()));
+        files.add(L"b\\pending.txt");  // records still on their way when the watcher goes
+    }
+    EXPECT_EQ(before, countProcess()) << "handles " << before.handles << " -> " << countProcess().handles
+                                      << ", threads " << before.threads << " -> " << countProcess().threads;
+    MSG msg;
+    Sleep(200);
+    EXPECT_FALSE(PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE) &&
+                 PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE))
+        << "at most the message posted before the watcher went";
+}
