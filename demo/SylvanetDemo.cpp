@@ -24,6 +24,9 @@ BOOL CSylvanetDemoApp::InitInstance()
 {
     if (!AfxOleInit())
         return FALSE;
+    // Deciding the tree control now has the system's icons loaded on a thread of their own
+    // while the frame is built, instead of when the first tree is made.
+    SylvanetInitialize();
 
     SetRegistryKey(_T("Quenwick"));
     LoadStdProfileSettings(4);

@@ -13,6 +13,27 @@ void DrawingHold::hold(HWND tree) noexcept
     held = tree;
 }
 
+void DrawingHold::setRedraw(HWND tree, bool on) noexcept
+{
+    if (on) {
+        if (!programHeld)
+            return;
+        programHeld = false;
+        DefWindowProcW(tree, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+        return;
+    }
+    if (programHeld)
+        return;
+    if (held)
+        held = nullptr;  // held for a message already: the program's hold takes it over
+    else if (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE)
+        DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);
+    else
+        return;  // hidden: nothing to hold, nothing to give back
+    programHeld = true;
+}
+
 void DrawingHold::release() noexcept
 {
     HWND tree = held;

@@ -2,6 +2,10 @@
 // at once at each of them (under Wine 11 ms each, so that expanding every folder of a deep tree
 // took seconds); held from its notice of the change until the outermost message it is handling
 // is done, they are drawn with the next paint instead, once for any number of rows.
+// The program's redraw off is held the same way, in place of the tree view's own handling of
+// WM_SETREDRAW: with that, Wine's tree view stops laying out its rows, so that the scrolling of
+// expansions and EnsureVisible meanwhile was lost and a rebuild came back scrolled to its top,
+// its selection out of view, drawing rows that were not to be seen.
 #pragma once
 #include <windows.h>
 
@@ -32,10 +36,15 @@ public:
     // From the tree view's notice that a row expands or collapses, inside one of its messages.
     void hold(HWND tree) noexcept;
 
+    // The program's WM_SETREDRAW to the tree view: off holds the drawing until it is on again,
+    // which has the tree drawn; on gives back only what off held, so a hidden tree stays hidden.
+    void setRedraw(HWND tree, bool on) noexcept;
+
 private:
     void release() noexcept;
 
     HWND held = nullptr;
+    bool programHeld = false;  // by the program's redraw off; a hold of a message ends in it
     int depth = 0;
 };
 

@@ -318,6 +318,10 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return ours;
     }
     switch (msg) {
+    case WM_SETREDRAW:
+        handled = true;
+        host.drawingHold.setRedraw(hwnd, wParam != 0);
+        return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:

@@ -247,13 +247,26 @@ private:
     HWND m_hTreeView;
 };
 
+// The path of the tree's first visible row; "" when there is none.
+std::wstring FirstVisiblePath(CSylvanet& ctrl)
+{
+    CComPtr<IShellItem> item;
+    if (FAILED(ctrl.GetTreeControl()->GetNextItem(nullptr, NSTCGNI_FIRSTVISIBLE, &item)) || !item)
+        return L"";
+    return PathOf(item);
+}
+
 } // namespace
 
 // A rebuild paints once, its final state: nothing of the tree is drawn while it is emptied,
-// filled, re-expanded and scrolled.
+// filled, re-expanded and scrolled, and it is scrolled as before, with the selection in view
+// (folders sorted before A put the selection below the first page).
 TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
 {
-    TempTree folder({{L"A\\", 0}, {L"A\\deep\\", 0}, {L"A\\deep\\file.txt", 0}, {L"B\\", 0}});
+    std::vector<TempTree::Entry> entries = {{L"A\\", 0}, {L"A\\deep\\", 0}, {L"A\\deep\\file.txt", 0}, {L"B\\", 0}};
+    for (int i = 0; i < 80; ++i)
+        entries.push_back({L"0-" + std::to_wstring(100 + i) + L"\\", 0});
+    TempTree folder(entries);
     DemoApp app;
     ASSERT_TRUE(app.Started());
     CSylvanetDemoView* pView = app.ActiveView();
@@ -266,6 +279,8 @@ TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
     HWND hTreeView = FindWindowExA(tree.GetSafeHwnd(), nullptr, "SysTreeView32", nullptr);
     ASSERT_TRUE(hTreeView);
 
+    const std::wstring firstVisible = FirstVisiblePath(tree);
+    ASSERT_NE(Narrow(folder.Path()), Narrow(firstVisible)) << "the selection lies below the first page";
     std::vector<std::string> events;
     TreeEventRecorder recorder(hTreeView, events);
     for (UINT command : {0u, UINT(ID_VIEW_REFRESH), UINT(ID_STYLE_HASLINES)}) {
@@ -280,6 +295,12 @@ TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
         EXPECT_EQ(JoinLines({"redraw off", "change", "redraw on", "paint"}),
                   JoinLines(std::vector<std::string>(events.begin(), events.begin() + 4)));
         EXPECT_EQ(Narrow(folder.PathOf(L"A\\deep")), Narrow(SelectedPath(tree)));
+        EXPECT_EQ(Narrow(firstVisible), Narrow(FirstVisiblePath(tree)));
+        RECT client = {}, row = {};
+        GetClientRect(hTreeView, &client);
+        ASSERT_TRUE(TreeView_GetItemRect(hTreeView, TreeView_GetSelection(hTreeView), &row, TRUE));
+        EXPECT_TRUE(row.top >= client.top && row.bottom <= client.bottom)
+            << "the selected row at " << row.top << ".." << row.bottom << " of " << client.bottom;
     }
 }
 

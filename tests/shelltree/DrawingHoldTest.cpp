@@ -60,11 +60,30 @@ TEST_F(DrawingHold, ExpandingAndCollapsingLeaveTheTreeVisibleAndToBeDrawn)
     EXPECT_TRUE(visibleStyle(view)) << "expanded through the interface";
 }
 
+// The program's redraw off, sent to the tree view or to the control's window, holds the drawing
+// through expansions until redraw is on again, which has the tree drawn.
+TEST_F(DrawingHold, RedrawOffHoldsTheDrawingUntilOn)
+{
+    for (HWND target : {view, GetParent(view)}) {
+        SendMessageW(target, WM_SETREDRAW, FALSE, 0);
+        TreeView_Expand(view, row(L"a"), TVE_TOGGLE);
+        SendMessageW(target, WM_SETREDRAW, FALSE, 0);
+        EXPECT_FALSE(visibleStyle(view)) << "held";
+        SendMessageW(target, WM_SETREDRAW, TRUE, 0);
+        EXPECT_TRUE(visibleStyle(view));
+        EXPECT_TRUE(GetUpdateRect(view, nullptr, FALSE)) << "drawn again";
+        UpdateWindow(view);
+    }
+}
+
 TEST_F(DrawingHold, AHiddenTreeStaysHidden)
 {
     ShowWindow(view, SW_HIDE);
     TreeView_Expand(view, row(L"a"), TVE_EXPAND);
     EXPECT_FALSE(visibleStyle(view));
+    SendMessageW(view, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
+    EXPECT_FALSE(visibleStyle(view)) << "redraw off and on";
     ShowWindow(view, SW_SHOW);
     EXPECT_TRUE(visibleStyle(view));
 }
