@@ -12,9 +12,13 @@ namespace shelltree {
 namespace {
 
 // Whether a file-system folder holds any entry (only folders count when `foldersOnly`); true
-// when it cannot be read, so that opening it says so.
+// when it cannot be read, so that opening it says so. A row is drawn meanwhile, so a folder
+// of many files is not read to its end for a subfolder: past `enough` entries it may have one,
+// and opening it tells.
 bool directoryHasEntries(const wchar_t* path, bool foldersOnly) noexcept
 {
+    constexpr int enough = 2048;
+    int read = 0;
     WIN32_FIND_DATAW data;
     const std::wstring pattern = std::wstring(path) + L"\\*";
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
@@ -25,9 +29,9 @@ bool directoryHasEntries(const wchar_t* path, bool foldersOnly) noexcept
     do {
         const bool dots = lstrcmpW(data.cFileName, L".") == 0 || lstrcmpW(data.cFileName, L"..") == 0;
         found = !dots && (!foldersOnly || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY));
-    } while (!found && FindNextFileW(find, &data));
+    } while (!found && ++read < enough && FindNextFileW(find, &data));
     FindClose(find);
-    return found;
+    return found || read >= enough;
 }
 
 // The file name and attributes of a file-system child, from its ID; false for any other item.
