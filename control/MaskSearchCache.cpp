@@ -3,64 +3,82 @@
 #include "SylvanetPaths.h"
 #include <afx.h>
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
-// A key that two names share whenever a comparison without regard to case
-// calls them equal: each character becomes the smallest of its case forms
-// under both the system's and the C runtime's tables. Coarser keys only make
-// a bucket hold more candidates, which the real comparison then sorts out.
-std::wstring FoldedKey(const std::wstring& sName)
-{
-    const DWORD nLength = static_cast<DWORD>(sName.size());
-    if (nLength == 0)
-        return sName;
-    std::wstring sLower(sName), sUpper(sName);
-    CharLowerBuffW(&sLower[0], nLength);
-    CharUpperBuffW(&sUpper[0], nLength);
-    std::wstring sLowerUpper(sUpper), sUpperLower(sLower);
-    CharLowerBuffW(&sLowerUpper[0], nLength);
-    CharUpperBuffW(&sUpperLower[0], nLength);
-    std::wstring sKey(sName);
-    for (size_t i = 0; i < sKey.size(); ++i) {
-        const wchar_t c = sName[i];
-        sKey[i] = std::min({c, sLower[i], sUpper[i], sLowerUpper[i], sUpperLower[i],
-                            static_cast<wchar_t>(std::towlower(c)), static_cast<wchar_t>(std::towupper(c))});
+// The key of a character that two names share whenever a comparison without
+// regard to case calls them equal: the smallest of its case forms under both
+// the system's and the C runtime's tables. Coarser keys only make a bucket hold
+// more candidates, which the real comparison then sorts out. Made once for
+// every character, with one call of each system function.
+class FoldedChars {
+public:
+    FoldedChars() : m_keys(65536)
+    {
+        std::vector<wchar_t> chars(65535), lower, upper, lowerUpper, upperLower;
+        for (size_t i = 0; i < chars.size(); ++i)
+            chars[i] = static_cast<wchar_t>(i + 1);
+        lower = upper = chars;
+        CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+        lowerUpper = upper;
+        upperLower = lower;
+        CharLowerBuffW(lowerUpper.data(), static_cast<DWORD>(lowerUpper.size()));
+        CharUpperBuffW(upperLower.data(), static_cast<DWORD>(upperLower.size()));
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const wchar_t c = chars[i];
+            m_keys[i + 1] = std::min({c, lower[i], upper[i], lowerUpper[i], upperLower[i],
+                                      static_cast<wchar_t>(std::towlower(c)), static_cast<wchar_t>(std::towupper(c))});
+        }
     }
-    return sKey;
-}
+    wchar_t operator[](wchar_t c) const { return m_keys[c]; }
 
-// The name part of a path: what follows its last separator.
-std::wstring NameOf(LPCWSTR pszPath)
+private:
+    std::vector<wchar_t> m_keys;
+};
+
+const FoldedChars& Folded()
 {
-    const std::wstring sPath(pszPath);
-    return sPath.substr(sPath.find_last_of(L"\\/") + 1);
+    static const FoldedChars folded;
+    return folded;
 }
 
 } // namespace
 
 size_t CMaskSearchCache::FoldedHash::operator()(const Entry& entry) const
 {
-    return std::hash<std::wstring>()(FoldedKey(entry.sName));
+    const FoldedChars& folded = Folded();
+    size_t nHash = 2166136261u;
+    for (wchar_t c : entry.sName)
+        nHash = (nHash ^ folded[c]) * 16777619u;
+    return nHash;
 }
 
 bool CMaskSearchCache::FoldedEqual::operator()(const Entry& a, const Entry& b) const
 {
-    return a.sName == b.sName || (a.sName.size() == b.sName.size() && FoldedKey(a.sName) == FoldedKey(b.sName));
+    if (a.sName.size() != b.sName.size())
+        return false;
+    const FoldedChars& folded = Folded();
+    for (size_t i = 0; i < a.sName.size(); ++i)
+        if (a.sName[i] != b.sName[i] && folded[a.sName[i]] != folded[b.sName[i]])
+            return false;
+    return true;
 }
 
 bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
 {
     if (!pszPath)
         return false;
-    const std::wstring sFolder = SylvanetFolderOf(sPattern);
-    if (!SylvanetIsLiteralPath(sPattern) || sFolder.empty())
+    const size_t nSeparator = sPattern.find_last_of(L"\\/");
+    if (!SylvanetIsLiteralPath(sPattern) || nSeparator == std::wstring::npos)
         return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
-    if (sFolder != m_sFolder) {
+    if (sPattern.compare(0, nSeparator + 1, m_sFolder) != 0) {
         Clear();
-        m_sFolder = sFolder;
-        m_sOrdinaryFolder = SylvanetOrdinaryPath(sFolder);
+        m_sFolder = sPattern.substr(0, nSeparator + 1);
+        m_sOrdinaryFolder = SylvanetOrdinaryPath(m_sFolder);
     }
     return Answer(sPattern, pszPath, dwAttributesToHide);
 }
@@ -198,9 +216,14 @@ bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search, size_t
 CMaskSearchCache::Match CMaskSearchCache::Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const
 {
     pFound = nullptr;
-    const auto range = search.entries.equal_range(Entry{NameOf(pszPath), 0});
+    // The comparison goes character by character: the folder part once, then each name.
+    const size_t nFolder = m_sOrdinaryFolder.size();
+    if (_wcsnicmp(pszPath, m_sOrdinaryFolder.c_str(), nFolder) != 0)
+        return Match::Absent;
+    m_probe.sName.assign(pszPath + nFolder);
+    const auto range = search.entries.equal_range(m_probe);
     for (auto it = range.first; it != range.second; ++it) {
-        if (CStringW((m_sOrdinaryFolder + it->sName).c_str()).CompareNoCase(pszPath) != 0)
+        if (_wcsicmp(it->sName.c_str(), pszPath + nFolder) != 0)
             continue;
         if (pFound)
             return Match::Unsure;

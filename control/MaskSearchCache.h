@@ -81,6 +81,7 @@ private:
     bool m_bTooLarge = false;       // the folder is searched at each call
     Search m_listing;
     std::vector<Search> m_searches;
+    mutable Entry m_probe{std::wstring(), 0}; // the name looked up, kept for its storage
     size_t m_nEntries = 0;
     const size_t m_nMaxEntries;
     unsigned long m_nSearches = 0;
