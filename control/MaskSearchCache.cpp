@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -40,6 +41,15 @@ private:
     std::vector<wchar_t> m_keys;
 };
 
+struct FindCloser {
+    void operator()(HANDLE h) const
+    {
+        if (h != INVALID_HANDLE_VALUE)
+            FindClose(h);
+    }
+};
+using FindHandle = std::unique_ptr<void, FindCloser>;
+
 const FoldedChars& Folded()
 {
     static const FoldedChars folded;
@@ -68,7 +78,8 @@ bool CMaskSearchCache::FoldedEqual::operator()(const Entry& a, const Entry& b) c
     return true;
 }
 
-bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
+bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide,
+                             DWORD dwAttributesNow)
 {
     if (!pszPath)
         return false;
@@ -80,12 +91,13 @@ bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWOR
         m_sFolder = sPattern.substr(0, nSeparator + 1);
         m_sOrdinaryFolder = SylvanetOrdinaryPath(m_sFolder);
     }
-    return Answer(sPattern, pszPath, dwAttributesToHide);
+    return Answer(sPattern, pszPath, dwAttributesToHide, dwAttributesNow);
 }
 
 // The file is first looked up in the listing: a name it lacks is new, and the
 // folder is read again. Whatever cannot be told from memory is searched for.
-bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
+bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide,
+                              DWORD dwAttributesNow)
 {
     const Search* pSearch = Kept(sPattern);
     if (!pSearch && ReadFolder(sPattern))
@@ -103,7 +115,7 @@ bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWO
     bool bFound = false;
     if (match == Match::Absent)
         return false;
-    if (match == Match::Found && FoundAsItIsNow(*pEntry, dwAttributesToHide, bFound))
+    if (match == Match::Found && FoundAsItIsNow(*pEntry, pszPath, dwAttributesToHide, dwAttributesNow, bFound))
         return bFound;
     return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
 }
@@ -190,23 +202,22 @@ bool CMaskSearchCache::SameNames(const Search& a, const Search& b)
 }
 
 // Reads every entry the search finds, at most nRoom of them; each one's path is
-// the searched folder joined with its name. False when there are more.
+// the searched folder joined with its name. False when there are more. The same
+// search as CFileFind's, with the larger buffer the system offers for reading on.
 bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search, size_t nRoom)
 {
     ++m_nSearches;
     search.sPattern = sPattern;
-    CFileFindW finder;
-    BOOL bWorking = finder.FindFile(sPattern.c_str(), 0);
-    while (bWorking) {
-        bWorking = finder.FindNextFile();
+    WIN32_FIND_DATAW data;
+    const FindHandle hFind(FindFirstFileExW(sPattern.c_str(), FindExInfoStandard, &data, FindExSearchNameMatch,
+                                            nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (hFind.get() == INVALID_HANDLE_VALUE)
+        return true;
+    do {
         if (search.entries.size() >= nRoom)
             return false;
-        Entry entry{std::wstring(finder.GetFileName().GetString()), 0};
-        for (DWORD dwBit = 1; dwBit != 0; dwBit <<= 1)
-            if (finder.MatchesMask(dwBit))
-                entry.dwAttributes |= dwBit;
-        search.entries.insert(std::move(entry));
-    }
+        search.entries.insert(Entry{data.cFileName, data.dwFileAttributes});
+    } while (FindNextFileW(hFind.get(), &data));
     return true;
 }
 
@@ -232,14 +243,19 @@ CMaskSearchCache::Match CMaskSearchCache::Lookup(const Search& search, LPCWSTR p
     return pFound ? Match::Found : Match::Absent;
 }
 
-// The found entry's attributes as they are now. When the file's own attributes
-// read as the search reported them, nothing changed; otherwise its entry is
-// looked up again by its exact name, the way a search reports it. False when
+// The found entry's attributes as they are now: those the caller read, when the
+// file's path is the entry's character for character, or else read here. When
+// they read as the search reported them, nothing changed; otherwise its entry
+// is looked up again by its exact name, the way a search reports it. False when
 // neither tells: the entry is gone, or its name reads as a pattern.
-bool CMaskSearchCache::FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const
+bool CMaskSearchCache::FoundAsItIsNow(const Entry& entry, LPCWSTR pszPath, DWORD dwAttributesToHide,
+                                      DWORD dwAttributesNow, bool& bFound) const
 {
+    const size_t nFolder = m_sOrdinaryFolder.size();
+    const bool bSamePath = wcsncmp(pszPath, m_sOrdinaryFolder.c_str(), nFolder) == 0 && entry.sName == pszPath + nFolder;
     const std::wstring sPath = m_sFolder + entry.sName;
-    DWORD dwAttributes = GetFileAttributesW(sPath.c_str());
+    DWORD dwAttributes = bSamePath && dwAttributesNow != INVALID_FILE_ATTRIBUTES ? dwAttributesNow
+                                                                               : GetFileAttributesW(sPath.c_str());
     if (dwAttributes == INVALID_FILE_ATTRIBUTES)
         return false;
     if (dwAttributes != entry.dwAttributes) {

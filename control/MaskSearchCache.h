@@ -15,7 +15,9 @@
 //   has exactly the names of the one before; a file that the listing lacks (made, or
 //   renamed in, since) has the folder listed again before it is answered;
 // - a file that a kept search found is answered as it is now: it must still be there, and
-//   its present attributes decide;
+//   its present attributes decide (those the caller read for the file's own path in this
+//   decision, where it hands them over and the path is the entry's, character for
+//   character);
 // - a file that the listing has and a kept search did not find had that name when the
 //   search was read, and so was not found by it; which names a search finds depends on
 //   the names alone, so it is not found now.
@@ -37,7 +39,8 @@ public:
 
     explicit CMaskSearchCache(size_t nMaxEntries = kMaxEntries) : m_nMaxEntries(nMaxEntries) {}
 
-    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) override;
+    using IMaskSearch::Finds;
+    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow) override;
 
     // Forgets every search.
     void Clear() noexcept;
@@ -66,7 +69,7 @@ private:
     };
     enum class Match { Found, Absent, Unsure };
 
-    bool Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
+    bool Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow);
     void Forget() noexcept;
     const Search* Kept(const std::wstring& sPattern) const;
     bool ReadFolder(const std::wstring& sPattern);
@@ -74,7 +77,8 @@ private:
     static bool SameNames(const Search& a, const Search& b);
     bool Read(const std::wstring& sPattern, Search& search, size_t nRoom);
     Match Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const;
-    bool FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const;
+    bool FoundAsItIsNow(const Entry& entry, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow,
+                        bool& bFound) const;
 
     std::wstring m_sFolder;         // the folder part of the patterns kept, as searched
     std::wstring m_sOrdinaryFolder; // the same in its ordinary form, as entries are compared
