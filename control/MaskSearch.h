@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 class IMaskSearch {
 public:
@@ -20,6 +21,10 @@ public:
     {
         return Finds(sPattern, pszPath, dwAttributesToHide, INVALID_FILE_ATTRIBUTES);
     }
+    // The patterns that the questions about one file's masks search, in order, told before
+    // the first of them: an implementation may read their searches together. Any pattern
+    // may still be asked. May throw std::bad_alloc.
+    virtual void Expect(const std::vector<std::wstring>& sPatterns) { (void)sPatterns; }
 
 protected:
     IMaskSearch() = default;

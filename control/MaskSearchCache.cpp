@@ -150,12 +150,13 @@ const CMaskSearchCache::Search* CMaskSearchCache::Kept(const std::wstring& sPatt
 }
 
 // Reads the folder's listing anew, then the pattern's search right after it, so
-// that the two show the folder at one moment. The searches kept from before stay
-// only when the new listing has exactly the names of the last one: each of them
-// was read right after a listing with those names, and no name came or went at
-// the moments the listings were read. False, keeping nothing, when the searches
-// would hold more than the bound: the folder's questions are then searched for
-// at each call.
+// that the two show the folder at one moment, and the other expected patterns'
+// searches after that, checked by a second listing. The searches kept from
+// before stay only when the new listing has exactly the names of the last one:
+// each of them was read right after a listing with those names, and no name
+// came or went at the moments the listings were read. False, keeping nothing,
+// when the searches would hold more than the bound: the folder's questions are
+// then searched for at each call.
 bool CMaskSearchCache::ReadFolder(const std::wstring& sPattern)
 {
     if (m_bTooLarge)
@@ -168,17 +169,82 @@ bool CMaskSearchCache::ReadFolder(const std::wstring& sPattern)
     if (Kept(sPattern) == nullptr && sPattern != listing.sPattern && m_searches.size() >= kMaxSearches)
         m_searches.erase(m_searches.begin());
     m_listing = std::move(listing);
-    m_nEntries = m_listing.entries.size();
-    for (const Search& search : m_searches)
-        m_nEntries += search.entries.size();
+    CountEntries();
     if (Kept(sPattern))
         return true;
+    if (!ReadSearch(sPattern))
+        return GiveUp();
+    try {
+        return ReadExpected(sPattern);
+    } catch (...) {
+        Forget(); // searches read together are kept only once the second listing checked them
+        throw;
+    }
+}
+
+// The expected patterns' searches not kept yet, read after the asked one's, and
+// the second listing that checks them.
+bool CMaskSearchCache::ReadExpected(const std::wstring& sPattern)
+{
+    bool bMore = false;
+    for (const std::wstring& sExpected : m_expected) {
+        if (m_searches.size() >= kMaxSearches)
+            break;
+        if (!IsOfFolder(sExpected) || Kept(sExpected))
+            continue;
+        if (!ReadSearch(sExpected))
+            return GiveUp();
+        bMore = true;
+    }
+    return !bMore || CheckListing(sPattern);
+}
+
+// Reads the search and keeps it, within the bound; false when it would go beyond.
+bool CMaskSearchCache::ReadSearch(const std::wstring& sPattern)
+{
     Search search;
     if (!Read(sPattern, search, m_nMaxEntries - std::min(m_nEntries, m_nMaxEntries)))
-        return GiveUp();
+        return false;
     m_nEntries += search.entries.size();
     m_searches.push_back(std::move(search));
     return true;
+}
+
+// True for a pattern in the literal form whose folder is the one kept.
+bool CMaskSearchCache::IsOfFolder(const std::wstring& sPattern) const
+{
+    const size_t nFolder = m_sFolder.size();
+    return nFolder > 0 && sPattern.size() > nFolder && sPattern.compare(0, nFolder, m_sFolder) == 0 &&
+           sPattern.find_first_of(L"\\/", nFolder) == std::wstring::npos;
+}
+
+// The second listing, after searches read together: they stay when it has exactly
+// the names of the first, as no name came or went at either moment. Otherwise it
+// is kept alone, with the asked pattern's search read right after it.
+bool CMaskSearchCache::CheckListing(const std::wstring& sPattern)
+{
+    Search listing;
+    if (!Read(m_sFolder + L"*", listing, m_nMaxEntries))
+        return GiveUp();
+    if (SameNames(listing, m_listing))
+        return true;
+    m_searches.clear();
+    m_listing = std::move(listing);
+    CountEntries();
+    return ReadSearch(sPattern) || GiveUp();
+}
+
+void CMaskSearchCache::CountEntries() noexcept
+{
+    m_nEntries = m_listing.entries.size();
+    for (const Search& search : m_searches)
+        m_nEntries += search.entries.size();
+}
+
+void CMaskSearchCache::Expect(const std::vector<std::wstring>& sPatterns)
+{
+    if (sPatterns != m_expected)
+        m_expected = sPatterns;
 }
 
 bool CMaskSearchCache::GiveUp() noexcept

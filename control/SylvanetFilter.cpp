@@ -126,6 +126,10 @@ bool CSylvanet::IncludeFile(LPCWSTR pszPath)
     });
     if (!pPatterns)
         return false;
+    SylvanetContain(S_FALSE, [&] {
+        searches.Expect(*pPatterns);
+        return S_OK;
+    });
     for (const std::wstring& sPattern : *pPatterns) {
         bool bFound = false;
         if (!sPattern.empty())
