@@ -19,7 +19,7 @@ std::wstring FoundPath(const CFileFindW& finder, const std::wstring& sPattern)
 
 // The usual loop: advance, examine, and stop after the entry for which FindNextFile
 // reported that it was the last.
-bool COneSearchPerFile::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
+bool COneSearchPerFile::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD)
 {
     if (!pszPath)
         return false;

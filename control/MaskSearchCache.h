@@ -13,14 +13,20 @@
 // - the searches of a folder are kept with its complete listing: each search is read right
 //   after a listing, and the searches read before stay kept only while every new listing
 //   has exactly the names of the one before; a file that the listing lacks (made, or
-//   renamed in, since) has the folder listed again before it is answered;
+//   renamed in, since) has the folder listed again before it is answered; the searches of
+//   the further patterns the caller expects (Expect) are read right after the first one
+//   and followed by a second listing, and are kept only when the two listings have exactly
+//   the same names (else the new listing is kept with the asked pattern's search alone);
 // - a file that a kept search found is answered as it is now: it must still be there, and
-//   its present attributes decide;
+//   its present attributes decide (those the caller read for the file's own path in this
+//   decision, where it hands them over and the path is the entry's, character for
+//   character);
 // - a file that the listing has and a kept search did not find had that name when the
 //   search was read, and so was not found by it; which names a search finds depends on
 //   the names alone, so it is not found now.
 // What it cannot see: a name that was gone for the moment between the listing and a search
-// being read and is back now (a file replaced by delete and re-create just then), or a
+// being read and is back now (a file replaced by delete and re-create just then; for
+// searches read together, back by the second listing), or a
 // short (8.3) name changed since; a single search made during such a change can miss that
 // file too.
 // Only patterns in the literal form (SylvanetLiteralPath) are kept; others are searched at
@@ -37,7 +43,9 @@ public:
 
     explicit CMaskSearchCache(size_t nMaxEntries = kMaxEntries) : m_nMaxEntries(nMaxEntries) {}
 
-    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide) override;
+    using IMaskSearch::Finds;
+    bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow) override;
+    void Expect(const std::vector<std::wstring>& sPatterns) override;
 
     // Forgets every search.
     void Clear() noexcept;
@@ -66,21 +74,29 @@ private:
     };
     enum class Match { Found, Absent, Unsure };
 
-    bool Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide);
+    bool Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow);
     void Forget() noexcept;
     const Search* Kept(const std::wstring& sPattern) const;
     bool ReadFolder(const std::wstring& sPattern);
+    bool ReadExpected(const std::wstring& sPattern);
+    bool ReadSearch(const std::wstring& sPattern);
+    bool IsOfFolder(const std::wstring& sPattern) const;
+    bool CheckListing(const std::wstring& sPattern);
+    void CountEntries() noexcept;
     bool GiveUp() noexcept;
     static bool SameNames(const Search& a, const Search& b);
     bool Read(const std::wstring& sPattern, Search& search, size_t nRoom);
     Match Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const;
-    bool FoundAsItIsNow(const Entry& entry, DWORD dwAttributesToHide, bool& bFound) const;
+    bool FoundAsItIsNow(const Entry& entry, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow,
+                        bool& bFound) const;
 
     std::wstring m_sFolder;         // the folder part of the patterns kept, as searched
     std::wstring m_sOrdinaryFolder; // the same in its ordinary form, as entries are compared
     bool m_bTooLarge = false;       // the folder is searched at each call
     Search m_listing;
     std::vector<Search> m_searches;
+    std::vector<std::wstring> m_expected; // the patterns the caller said its next questions search
+    mutable Entry m_probe{std::wstring(), 0}; // the name looked up, kept for its storage
     size_t m_nEntries = 0;
     const size_t m_nMaxEntries;
     unsigned long m_nSearches = 0;

@@ -2,6 +2,7 @@
 // window, teardown on WM_DESTROY, and the operations on a created control.
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
+#include "MaskPatterns.h"
 #include "../shelltree/ComRef.h"
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -63,6 +64,8 @@ CSylvanet::CSylvanet()
       m_pTreeView(nullptr),
       m_bShareMaskSearches(true),
       m_pSharedSearches(nullptr),
+      m_pszDecidedPath(nullptr),
+      m_dwDecidedAttributes(INVALID_FILE_ATTRIBUTES),
       m_pFirstFilter(nullptr)
 {
     m_FilenameMasks.push_back(CString("*.*"));

@@ -2,10 +2,12 @@
 // the filename-mask list with its one-line text form.
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
+#include "MaskPatterns.h"
 #include "MaskSearch.h"
 #include "SylvanetPaths.h"
 #include <atlconv.h>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -14,6 +16,20 @@ struct CoTaskMemDeleter {
     void operator()(wchar_t* p) const { CoTaskMemFree(p); }
 };
 using CoTaskMemString = std::unique_ptr<wchar_t, CoTaskMemDeleter>;
+
+// Sets a member for the time of one call and puts its value back after it, however it ends.
+template <class T>
+class CLent {
+public:
+    CLent(T& slot, T value) : m_slot(slot), m_before(slot) { slot = value; }
+    ~CLent() { m_slot = m_before; }
+    CLent(const CLent&) = delete;
+    CLent& operator=(const CLent&) = delete;
+
+private:
+    T& m_slot;
+    const T m_before;
+};
 
 } // namespace
 
@@ -39,8 +55,15 @@ HRESULT CSylvanet::IncludeItem(IShellItem* psi)
     bool bShow;
     if (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         bShow = !(dwAttributes & m_dwFolderAttributesToHide) && (bAllFiles || IncludeFolder(pszPath, dwAttributes));
+    } else if (dwAttributes & m_dwFileAttributesToHide) {
+        bShow = false;
+    } else if (bAllFiles) {
+        bShow = true;
     } else {
-        bShow = !(dwAttributes & m_dwFileAttributesToHide) && (bAllFiles || IncludeFile(pszPath));
+        // The masks' searches take the attributes just read as the file's present ones.
+        CLent<LPCWSTR> path(m_pszDecidedPath, pszPath);
+        CLent<DWORD> attributes(m_dwDecidedAttributes, dwAttributes);
+        bShow = IncludeFile(pszPath);
     }
     return bShow ? S_OK : S_FALSE;
 }
@@ -82,24 +105,38 @@ bool CSylvanet::IncludeFolder(LPCWSTR, DWORD dwAttributes)
 // in UTF-16 so that names outside the ANSI code page are found too, and in the
 // literal form, so that a folder whose name ends in a dot is searched as it is.
 // The files that the item filter decides together share each search (the
-// filter's CMaskSearchCache). A mask that cannot be converted finds nothing;
-// the others are still tried.
+// filter's CMaskSearchCache) and the patterns (made once for their folder). A
+// mask that cannot be converted finds nothing; the others are still tried.
 bool CSylvanet::IncludeFile(LPCWSTR pszPath)
 {
     if (!pszPath)
         return false;
     COneSearchPerFile ownSearches;
     IMaskSearch& searches = m_pSharedSearches ? *m_pSharedSearches : ownSearches;
-    const std::wstring sPath(pszPath);
-    for (const CString& sMask : m_FilenameMasks) {
+    if (m_pSharedSearches && !m_pMaskPatterns)
+        m_pMaskPatterns.reset(new (std::nothrow) CMaskPatterns);
+    CMaskPatterns ownPatterns;
+    CMaskPatterns& patterns = m_pSharedSearches && m_pMaskPatterns ? *m_pMaskPatterns : ownPatterns;
+    const DWORD dwNow = m_pszDecidedPath && wcscmp(m_pszDecidedPath, pszPath) == 0 ? m_dwDecidedAttributes
+                                                                                 : INVALID_FILE_ATTRIBUTES;
+    const std::vector<std::wstring>* pPatterns = nullptr;
+    SylvanetContain(S_FALSE, [&] {
+        pPatterns = &patterns.For(pszPath, m_FilenameMasks);
+        return S_OK;
+    });
+    if (!pPatterns)
+        return false;
+    SylvanetContain(S_FALSE, [&] {
+        searches.Expect(*pPatterns);
+        return S_OK;
+    });
+    for (const std::wstring& sPattern : *pPatterns) {
         bool bFound = false;
-        SylvanetContain(S_FALSE, [&] {
-            std::wstring sPattern = SylvanetSearchPattern(sPath, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
-            if (sPattern.empty())
-                return S_FALSE;
-            bFound = searches.Finds(SylvanetLiteralPath(sPattern), pszPath, m_dwFileAttributesToHide);
-            return S_OK;
-        });
+        if (!sPattern.empty())
+            SylvanetContain(S_FALSE, [&] {
+                bFound = searches.Finds(sPattern, pszPath, m_dwFileAttributesToHide, dwNow);
+                return S_OK;
+            });
         if (bFound)
             return true;
     }

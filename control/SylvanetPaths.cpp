@@ -18,8 +18,6 @@ bool StartsWith(const std::wstring& s, const wchar_t* pszPrefix)
     return s.compare(0, std::char_traits<wchar_t>::length(pszPrefix), pszPrefix) == 0;
 }
 
-// Where the last component of a path starts: after its last separator, or
-// after a drive prefix of a letter and ':'.
 size_t FileNameStart(const std::wstring& sPath)
 {
     size_t nStart = 0;
@@ -62,6 +60,11 @@ bool HasComponentToResolve(const std::wstring& sPath, size_t nFrom)
 }
 
 } // namespace
+
+size_t SylvanetFileNameStart(const std::wstring& sPath)
+{
+    return FileNameStart(sPath);
+}
 
 std::wstring SylvanetSearchPattern(const std::wstring& sItemPath, const std::wstring& sMask)
 {

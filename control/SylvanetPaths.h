@@ -2,12 +2,17 @@
 // mask makes for a file, the literal form in which the wide file functions take a path as it
 // is written, and the ordinary form of a path that a search reports in the literal form.
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The search pattern for a mask: the item's folder with the mask's file name, whose
 // extension then replaces the result's (dropping any stream name). Empty when the mask has
 // no file name (empty, or ending in a separator).
 std::wstring SylvanetSearchPattern(const std::wstring& sItemPath, const std::wstring& sMask);
+
+// Where the last component of a path starts: after its last separator, or after a drive
+// prefix of a letter and ':'. The search pattern depends on the item's path up to there alone.
+size_t SylvanetFileNameStart(const std::wstring& sPath);
 
 // The folder part of a path or pattern, up to and with its last separator; empty when it
 // has none.

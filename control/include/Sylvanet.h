@@ -9,6 +9,7 @@
 #include <vector>
 
 class CSylvanet;
+class CMaskPatterns;
 class CMaskSearchCache;
 class IMaskSearch;
 
@@ -295,6 +296,12 @@ private:
     bool m_bShareMaskSearches;
     // The asking filter's searches, lent for the time of its IncludeItem; null otherwise.
     IMaskSearch* m_pSharedSearches;
+    // The file that IncludeItem decides and its attributes as it read them, for the time it
+    // asks IncludeFile; null otherwise.
+    LPCWSTR m_pszDecidedPath;
+    DWORD m_dwDecidedAttributes;
+    // The mask patterns kept for the folder whose files the filter decides; made at the first.
+    std::unique_ptr<CMaskPatterns> m_pMaskPatterns;
     // The filters made for this control that are still alive.
     CNameSpaceTreeControlFilter* m_pFirstFilter;
 };

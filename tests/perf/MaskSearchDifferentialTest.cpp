@@ -140,6 +140,16 @@ private:
     std::vector<std::wstring> m_folders;
 };
 
+// Files f0 to f<n-1>: two in three ".txt", the others ".cpp", every seventh hidden.
+std::vector<std::wstring> MixedFiles(TempFolder& temp, int n)
+{
+    std::vector<std::wstring> files;
+    for (int i = 0; i < n; ++i)
+        files.push_back(temp.File(L"f" + std::to_wstring(i) + (i % 3 ? L".txt" : L".cpp"),
+                                  i % 7 ? 0 : FILE_ATTRIBUTE_HIDDEN));
+    return files;
+}
+
 std::string Narrow(const std::wstring& s)
 {
     return std::string(CW2A(s.c_str(), CP_UTF8));
@@ -224,10 +234,7 @@ TEST(MaskSearchCache, DecidesAsOneSearchPerFile)
 TEST(MaskSearchCache, ReadsEachSearchOncePerFolder)
 {
     TempFolder temp;
-    std::vector<std::wstring> files;
-    for (int i = 0; i < 300; ++i)
-        files.push_back(temp.File(L"f" + std::to_wstring(i) + (i % 3 ? L".txt" : L".cpp"),
-                                  i % 7 ? 0 : FILE_ATTRIBUTE_HIDDEN));
+    const std::vector<std::wstring> files = MixedFiles(temp, 300);
     const wchar_t* const masks[] = {L"*.h", L"*.txt", L"*.cpp"};
     CMaskSearchCache cache;
     auto shown = [&](const std::wstring& path) {
@@ -294,4 +301,24 @@ TEST(MaskSearchCache, FileBackAfterALaterSearchWasReadIsFound)
     ASSERT_TRUE(finds(other, L"*.h"));
     temp.File(L"gen.h");
     EXPECT_TRUE(finds(gen, L"*.h"));
+}
+
+// Told a file's masks, the cache reads their searches together, between two listings of the
+// folder, and answers as one search per file.
+TEST(MaskSearchCache, ExpectedSearchesAreReadTogether)
+{
+    TempFolder temp;
+    const std::vector<std::wstring> files = MixedFiles(temp, 30);
+    CMaskSearchCache cache;
+    COneSearchPerFile each;
+    for (const std::wstring& path : files) {
+        std::vector<std::wstring> patterns;
+        for (const wchar_t* mask : {L"*.h", L"*.txt", L"*.cpp"})
+            patterns.push_back(SylvanetLiteralPath(SylvanetSearchPattern(path, mask)));
+        cache.Expect(patterns);
+        for (const std::wstring& pattern : patterns)
+            EXPECT_EQ(each.Finds(pattern, path.c_str(), 0x1106), cache.Finds(pattern, path.c_str(), 0x1106))
+                << Narrow(path);
+    }
+    EXPECT_EQ(5ul, cache.GetSearchCount()) << "a listing, the three searches and the listing that checks them";
 }
