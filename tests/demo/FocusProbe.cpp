@@ -86,8 +86,12 @@ int main(int argc, char** argv)
     } else {
         SetForegroundWindow(target);
     }
-    PumpFor(800);
-    const std::string after = FocusClass(target);
+    // A loaded machine may take a while to activate the window: wait for the focus to arrive.
+    std::string after = FocusClass(target);
+    for (DWORD waited = 0; waited < 5000 && after != "SysTreeView32"; waited += 100) {
+        PumpFor(100);
+        after = FocusClass(target);
+    }
     if (own)
         DestroyWindow(own);
     std::printf("before %s away %s after %s\n", before.c_str(), away.c_str(), after.c_str());
