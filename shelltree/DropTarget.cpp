@@ -3,6 +3,7 @@
 // not asked; a success lets the item's target work with the effects the handler left.
 #include "DropTarget.h"
 #include "FolderDrop.h"
+#include "ShellTreeItem.h"
 #include <shlwapi.h>
 #include <new>
 
@@ -80,12 +81,7 @@ std::wstring fileSystemFolderOf(IShellItem* item)
     constexpr SFGAOF wanted = SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_STREAM;
     if (FAILED(item->GetAttributes(wanted, &attributes)) || (attributes & wanted) != (SFGAO_FOLDER | SFGAO_FILESYSTEM))
         return {};
-    LPWSTR path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
-        return {};
-    std::wstring result = path;
-    CoTaskMemFree(path);
-    return result;
+    return fileSystemPath(item);
 }
 
 } // namespace

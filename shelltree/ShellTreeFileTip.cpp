@@ -1,5 +1,6 @@
 // Composing a file-system item's info tip.
 #include "ShellTreeFileTip.h"
+#include "ShellTreeItem.h"
 #include <shellapi.h>
 #include <shlwapi.h>
 
@@ -22,11 +23,9 @@ std::wstring whenChanged(const FILETIME& written)
 
 std::wstring fileTip(IShellItem* item)
 {
-    LPWSTR path = nullptr;
-    if (!item || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
+    const std::wstring file = fileSystemPath(item);
+    if (file.empty())
         return std::wstring();
-    const std::wstring file = path;
-    CoTaskMemFree(path);
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     SHFILEINFOW info = {};
     if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||

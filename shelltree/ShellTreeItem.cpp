@@ -68,6 +68,16 @@ bool sameIdList(PCIDLIST_ABSOLUTE a, PCIDLIST_ABSOLUTE b) noexcept
     return ILIsEqual(a, b) != FALSE;
 }
 
+std::wstring fileSystemPath(IShellItem* item)
+{
+    LPWSTR path = nullptr;
+    if (!item || FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
+        return {};
+    std::wstring result = path;
+    CoTaskMemFree(path);
+    return result;
+}
+
 // ---- Item ----------------------------------------------------------------------------------
 
 Item::Item() noexcept { objectCreated(); }

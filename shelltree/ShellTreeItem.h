@@ -5,6 +5,7 @@
 #include "ComRef.h"
 #include <shobjidl.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace shelltree {
@@ -74,6 +75,8 @@ private:
 IdList idListOf(IUnknown* object) noexcept;
 // Whether two absolute ID lists name the same item.
 bool sameIdList(PCIDLIST_ABSOLUTE a, PCIDLIST_ABSOLUTE b) noexcept;
+// The file-system path of a shell item; empty for an item that has none.
+std::wstring fileSystemPath(IShellItem* item);
 
 // A fixed list of shell items.
 class ItemArray final : public IShellItemArray {

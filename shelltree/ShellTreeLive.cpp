@@ -56,16 +56,6 @@ bool isComputer(Item* item) noexcept
     return same;
 }
 
-std::wstring pathOf(Item* item)
-{
-    LPWSTR path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
-        return {};
-    std::wstring result = path;
-    CoTaskMemFree(path);
-    return result;
-}
-
 bool sameChildId(PCUITEMID_CHILD a, PCUITEMID_CHILD b) noexcept
 {
     return a->mkid.cb == b->mkid.cb && std::memcmp(a, b, a->mkid.cb) == 0;
@@ -143,7 +133,7 @@ void Live::watch(Node* folder, bool readAgain) noexcept
     if (!watcher || !folder || watchOf.count(folder))
         return;
     try {
-        const std::wstring path = pathOf(folder->item.get());
+        const std::wstring path = fileSystemPath(folder->item.get());
         const UINT id = !path.empty() ? watcher->watch(path)
                         : isComputer(folder->item.get()) ? watcher->watchDrives() : 0;
         if (!id)
