@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Black-box run of SylvanetDemo.exe: starts it, waits for its painted tree, takes a
 # screenshot, closes it with WM_CLOSE and expects exit code 0 with no process left.
-# Usage: blackbox.sh WINE_RUN DEMO_EXE WINTOOL_EXE SCREENSHOT FOCUSPROBE_EXE
+# Usage: blackbox.sh WINE_RUN DEMO_EXE WINTOOL_EXE SCREENSHOT
 set -euo pipefail
-wine_run=$1 exe=$2 wintool=$3 shot=$4 probe=$5
+wine_run=$1 exe=$2 wintool=$3 shot=$4
 fail() { echo "blackbox: FAILED: $*" >&2; exit 1; }
 
 "$wine_run" "$exe" </dev/null >/dev/null 2>&1 &
@@ -20,7 +20,7 @@ fi
 # Another application takes the focus; the demo comes back by being switched to, by the other
 # window closing, and by a click on its caption: each time the keyboard focus is in the tree.
 for how in switch close click; do
-  focus=$("$wine_run" "$probe" SylvanetDemo "$how" </dev/null 2>/dev/null | tr -d '\r' | tail -1)
+  focus=$("$wine_run" "$wintool" focus SylvanetDemo "$how" </dev/null 2>/dev/null | tr -d '\r' | tail -1)
   echo "blackbox: focus ($how) $focus"
   [[ $focus == *" after SysTreeView32" ]] || { "$wine_run" "$wintool" close SylvanetDemo 30000 >/dev/null 2>&1 || true;
                                              fail "the focus did not come back to the tree ($how: $focus)"; }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The zip that cpack makes: it holds the package files, the headers and libraries, and a
 # SylvanetDemo.exe that runs as it is once unzipped (the demo's black-box run on that copy).
-# Usage: package.sh BUILD_DIR WORK_DIR WINE_RUN WINTOOL_EXE FOCUSPROBE_EXE
+# Usage: package.sh BUILD_DIR WORK_DIR WINE_RUN WINTOOL_EXE
 set -euo pipefail
-build=$1 work=$2 wine_run=$3 wintool=$4 probe=$5
+build=$1 work=$2 wine_run=$3 wintool=$4
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "package: FAILED: $*" >&2; exit 1; }
 
@@ -19,4 +19,4 @@ for file in bin/SylvanetDemo.exe include/Sylvanet.h include/afxwin.h lib/libsylv
   [[ -f $top/$file ]] || fail "the zip lacks $file"
 done
 echo "package: $(basename "$zip") holds the demo, the headers, the libraries and the package files"
-"$here/../demo/blackbox.sh" "$wine_run" "$top/bin/SylvanetDemo.exe" "$wintool" "$work/unzipped-demo.png" "$probe"
+"$here/../demo/blackbox.sh" "$wine_run" "$top/bin/SylvanetDemo.exe" "$wintool" "$work/unzipped-demo.png"

@@ -6,6 +6,9 @@
 //                                         exits with the process's exit code
 //   wintool mouse TITLE X Y [ACTION]      puts the mouse at X,Y of that window's tree view and, with
 //                                         ACTION click or rclick, presses a button there
+//   wintool focus TITLE [HOW]             takes the foreground, gives it back by HOW (switch, close or
+//                                         click) and reports where the keyboard focus is: "before
+//                                         CLASS away CLASS after CLASS"
 // Results are printed on stdout and, when SYLVANET_WINTOOL_OUT names a file, written there too.
 #include <windows.h>
 #include <commctrl.h>
@@ -144,12 +147,76 @@ int Mouse(const char* title, int x, int y, const char* action)
     return 0;
 }
 
+std::string FocusClass(HWND top)
+{
+    GUITHREADINFO info = {sizeof(info)};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
+        return "none";
+    char cls[64] = "";
+    GetClassNameA(info.hwndFocus, cls, sizeof(cls));
+    return cls;
+}
+
+void PumpFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(20);
+    }
+}
+
+// Another application takes the foreground with a window of its own, then gives it back to the
+// window (switching to it, closing its own window, or clicking the other's caption); reports the
+// window class that holds the keyboard focus in that window's thread at each stage.
+int Focus(const char* title, const std::string& how)
+{
+    HWND target = FindTopLevel(title);
+    if (!target) {
+        Report("no-window");
+        return 1;
+    }
+    const std::string before = FocusClass(target);
+    HWND own = CreateWindowExA(0, "EDIT", "wintool focus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 120,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(own);
+    SetFocus(own);
+    PumpFor(500);
+    const std::string away = GetForegroundWindow() == own ? FocusClass(target) + "/elsewhere" : FocusClass(target);
+    if (how == "close") {
+        DestroyWindow(own);
+        own = nullptr;
+    } else if (how == "click") {
+        RECT rect;
+        GetWindowRect(target, &rect);
+        SetCursorPos(rect.left + 200, rect.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 3);
+        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+    } else {
+        SetForegroundWindow(target);
+    }
+    // A loaded machine may take a while to activate the window: wait for the focus to arrive.
+    std::string after = FocusClass(target);
+    for (DWORD waited = 0; waited < 5000 && after != "SysTreeView32"; waited += 100) {
+        PumpFor(100);
+        after = FocusClass(target);
+    }
+    if (own)
+        DestroyWindow(own);
+    Report("before " + before + " away " + away + " after " + after);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS] | command TITLE ID | mouse TITLE X Y [click|rclick]\n");
+        std::fprintf(stderr, "usage: wintool wait-tree|close TITLE [TIMEOUT_MS] | command TITLE ID | mouse TITLE X Y [click|rclick] | focus TITLE [switch|close|click]\n");
         return 2;
     }
     DWORD timeout = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 60000;
@@ -169,6 +236,8 @@ int main(int argc, char** argv)
         return Close(argv[2], timeout);
     if (std::strcmp(argv[1], "mouse") == 0 && argc >= 5)
         return Mouse(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argc > 5 ? argv[5] : "move");
+    if (std::strcmp(argv[1], "focus") == 0)
+        return Focus(argv[2], argc > 3 ? argv[3] : "switch");
     std::fprintf(stderr, "wintool: unknown command %s\n", argv[1]);
     return 2;
 }
