@@ -2,6 +2,7 @@
 // its view and holding the focus, toolbar and status bar, the menus, and the files and
 // registry entries it touches.
 #include "DemoTestSupport.h"
+#include "TreeWalk.h"
 #include <atlconv.h>
 #include <commctrl.h>
 #include <dlgs.h>
@@ -93,16 +94,12 @@ TEST(DemoApp, StartsWithOneTreeWindowShowingTheDesktopExpanded)
     EXPECT_TRUE(IsExpanded(tree, root));
 
     // Folders only: every item under the root is a folder.
-    CComPtr<IShellItem> item;
-    tree.GetTreeControl()->GetNextItem(root, NSTCGNI_CHILD, &item);
-    EXPECT_TRUE(item) << "the desktop shows no items";
-    for (int n = 0; item && n < 100; ++n) {
+    const std::vector<CComPtr<IShellItem>> items = ChildItems(tree.GetTreeControl(), root);
+    EXPECT_FALSE(items.empty()) << "the desktop shows no items";
+    for (const CComPtr<IShellItem>& item : items) {
         SFGAOF attributes = 0;
         item->GetAttributes(SFGAO_FOLDER, &attributes);
         EXPECT_TRUE(attributes & SFGAO_FOLDER) << Narrow(PathOf(item));
-        CComPtr<IShellItem> next;
-        tree.GetTreeControl()->GetNextItem(item, NSTCGNI_NEXT, &next);
-        item = next;
     }
 
     // The styles the view asks for, and the one the control adds.

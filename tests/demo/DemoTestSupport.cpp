@@ -1,6 +1,7 @@
 // The demo suites' shared helpers: application start and end, menus, modal windows,
 // tree readers and a folder of real files.
 #include "DemoTestSupport.h"
+#include "TreeWalk.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <cstdio>
@@ -360,23 +361,7 @@ CComPtr<IShellItem> FirstRoot(CSylvanet& ctrl)
 
 std::vector<std::wstring> ChildNames(CSylvanet& ctrl, IShellItem* parent)
 {
-    std::vector<std::wstring> names;
-    CComPtr<INameSpaceTreeControl2>& tree = ctrl.GetTreeControl();
-    if (!tree || !parent)
-        return names;
-    CComPtr<IShellItem> item;
-    tree->GetNextItem(parent, NSTCGNI_CHILD, &item);
-    while (item) {
-        LPWSTR psz = nullptr;
-        if (SUCCEEDED(item->GetDisplayName(SIGDN_PARENTRELATIVEPARSING, &psz))) {
-            names.push_back(psz);
-            CoTaskMemFree(psz);
-        }
-        CComPtr<IShellItem> next;
-        tree->GetNextItem(item, NSTCGNI_NEXT, &next);
-        item = next;
-    }
-    return names;
+    return ChildNames(ctrl.GetTreeControl(), parent);
 }
 
 std::wstring SelectedPath(CSylvanet& ctrl)

@@ -4,6 +4,7 @@
 // shown, by the filter that read them, by the next rebuild's and in a real tree.
 #include "ControlTestSupport.h"
 #include "FakeShellItem.h"
+#include "TreeWalk.h"
 #include <shlobj.h>
 #include <cstdlib>
 #include <vector>
@@ -55,23 +56,6 @@ std::wstring FolderChangedAtASecondsStart(const std::wstring& name)
 HRESULT Decide(CNameSpaceTreeControlFilter* pFilter, const std::wstring& path)
 {
     return pFilter->IncludeItem(MakeFakeFileItem(path).p);
-}
-
-std::vector<std::wstring> ChildNames(INameSpaceTreeControl* pTree, IShellItem* pParent)
-{
-    std::vector<std::wstring> names;
-    CComPtr<IShellItem> pItem;
-    pTree->GetNextItem(pParent, NSTCGNI_CHILD, &pItem);
-    while (pItem) {
-        LPWSTR psz = nullptr;
-        if (SUCCEEDED(pItem->GetDisplayName(SIGDN_PARENTRELATIVEPARSING, &psz)))
-            names.push_back(psz);
-        CoTaskMemFree(psz);
-        CComPtr<IShellItem> pNext;
-        pTree->GetNextItem(pItem, NSTCGNI_NEXT, &pNext);
-        pItem = pNext;
-    }
-    return names;
 }
 
 bool Has(const std::vector<std::wstring>& names, const wchar_t* name)

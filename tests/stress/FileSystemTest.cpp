@@ -7,6 +7,7 @@
 #include "DemoTestSupport.h"
 #include "FakeShellItem.h"
 #include "StressSupport.h"
+#include "TreeWalk.h"
 
 namespace {
 
@@ -66,19 +67,13 @@ protected:
     // The child of `parent` in the tree with that name, or null.
     CComPtr<IShellItem> Child(IShellItem* parent, const std::wstring& name)
     {
-        CComPtr<INameSpaceTreeControl2>& tree = Tree().GetTreeControl();
-        CComPtr<IShellItem> item;
-        tree->GetNextItem(parent, NSTCGNI_CHILD, &item);
-        while (item) {
+        for (const CComPtr<IShellItem>& item : ChildItems(Tree().GetTreeControl(), parent)) {
             LPWSTR psz = nullptr;
-            bool match = SUCCEEDED(item->GetDisplayName(SIGDN_PARENTRELATIVEPARSING, &psz)) &&
-                         lstrcmpiW(psz, name.c_str()) == 0;
+            const bool match = SUCCEEDED(item->GetDisplayName(SIGDN_PARENTRELATIVEPARSING, &psz)) &&
+                               lstrcmpiW(psz, name.c_str()) == 0;
             CoTaskMemFree(psz);
             if (match)
                 return item;
-            CComPtr<IShellItem> next;
-            tree->GetNextItem(item, NSTCGNI_NEXT, &next);
-            item = next;
         }
         return nullptr;
     }
