@@ -13,10 +13,6 @@ constexpr DWORD adviseCookie = 1;
 
 } // namespace
 
-Control::Control() noexcept { objectCreated(); }
-
-Control::~Control() { objectDestroyed(); }
-
 HRESULT Control::create(REFIID riid, void** ppv) noexcept
 {
     if (!ppv)
@@ -30,9 +26,7 @@ HRESULT Control::create(REFIID riid, void** ppv) noexcept
     return hr;
 }
 
-// ---- IUnknown ------------------------------------------------------------------------------
-
-IFACEMETHODIMP Control::QueryInterface(REFIID riid, void** ppv)
+const QITAB* Control::interfaceTable() noexcept
 {
     static const QITAB table[] = {
         QITABENT(Control, INameSpaceTreeControl2),
@@ -41,17 +35,7 @@ IFACEMETHODIMP Control::QueryInterface(REFIID riid, void** ppv)
         QITABENT(Control, IObjectWithSite),
         {nullptr, 0},
     };
-    return QISearch(this, table, riid, ppv);
-}
-
-IFACEMETHODIMP_(ULONG) Control::AddRef() { return InterlockedIncrement(&refCount); }
-
-IFACEMETHODIMP_(ULONG) Control::Release()
-{
-    const LONG count = InterlockedDecrement(&refCount);
-    if (count == 0)
-        delete this;
-    return count;
+    return table;
 }
 
 // ---- Window, sink and site -----------------------------------------------------------------

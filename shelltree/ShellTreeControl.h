@@ -1,18 +1,16 @@
 // The namespace tree control object: the COM surface, INameSpaceTreeControl2 and its
 // companions, each call translated into what the host and its node model do.
 #pragma once
+#include "ComObject.h"
 #include "ShellTreeWindows.h"
 
 namespace shelltree {
 
-class Control final : public INameSpaceTreeControl2, public IOleWindow, public IObjectWithSite {
+class Control final : public ComObject<Control, INameSpaceTreeControl2, IOleWindow, IObjectWithSite> {
 public:
     static HRESULT create(REFIID riid, void** ppv) noexcept;
+    static const QITAB* interfaceTable() noexcept;
 
-    // IUnknown
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    IFACEMETHODIMP_(ULONG) AddRef() override;
-    IFACEMETHODIMP_(ULONG) Release() override;
     // INameSpaceTreeControl
     IFACEMETHODIMP Initialize(HWND hwndParent, RECT* prc, NSTCSTYLE nsctsFlags) override;
     IFACEMETHODIMP TreeAdvise(IUnknown* punk, DWORD* pdwCookie) override;
@@ -48,10 +46,10 @@ public:
     IFACEMETHODIMP GetSite(REFIID riid, void** ppvSite) override;
 
 private:
-    Control() noexcept;
-    ~Control();
+    friend ComObject;
+    Control() noexcept = default;
+    ~Control() = default;
 
-    LONG refCount = 1;
     NSTCSTYLE2 style2 = NSTCS2_DEFAULT;
     Host host;
     Windows windows{static_cast<INameSpaceTreeControl2*>(this), host};  // goes first: the windows forget us

@@ -393,11 +393,6 @@ IFACEMETHODIMP Item::GetParentAndItem(PIDLIST_ABSOLUTE* ppidlParent, IShellFolde
 
 // ---- ItemArray -----------------------------------------------------------------------------
 
-ItemArray::ItemArray(std::vector<ComRef<IShellItem>> list) noexcept : items(std::move(list))
-{
-    objectCreated();
-}
-ItemArray::~ItemArray() { objectDestroyed(); }
 
 HRESULT ItemArray::create(std::vector<ComRef<IShellItem>> items, IShellItemArray** out) noexcept
 {
@@ -407,20 +402,10 @@ HRESULT ItemArray::create(std::vector<ComRef<IShellItem>> items, IShellItemArray
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-IFACEMETHODIMP ItemArray::QueryInterface(REFIID riid, void** ppv)
+const QITAB* ItemArray::interfaceTable() noexcept
 {
     static const QITAB table[] = {QITABENT(ItemArray, IShellItemArray), {nullptr, 0}};
-    return QISearch(this, table, riid, ppv);
-}
-
-IFACEMETHODIMP_(ULONG) ItemArray::AddRef() { return InterlockedIncrement(&refCount); }
-
-IFACEMETHODIMP_(ULONG) ItemArray::Release()
-{
-    const LONG count = InterlockedDecrement(&refCount);
-    if (count == 0)
-        delete this;
-    return count;
+    return table;
 }
 
 IFACEMETHODIMP ItemArray::BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppvOut)
@@ -488,11 +473,6 @@ IFACEMETHODIMP ItemArray::EnumItems(IEnumShellItems** ppenumShellItems)
 
 // ---- ItemEnumerator ------------------------------------------------------------------------
 
-ItemEnumerator::ItemEnumerator(ItemArray* list, ULONG start) noexcept : array(list), position(start)
-{
-    objectCreated();
-}
-ItemEnumerator::~ItemEnumerator() { objectDestroyed(); }
 
 HRESULT ItemEnumerator::create(ItemArray* array, ULONG position, IEnumShellItems** out) noexcept
 {
@@ -502,20 +482,10 @@ HRESULT ItemEnumerator::create(ItemArray* array, ULONG position, IEnumShellItems
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-IFACEMETHODIMP ItemEnumerator::QueryInterface(REFIID riid, void** ppv)
+const QITAB* ItemEnumerator::interfaceTable() noexcept
 {
     static const QITAB table[] = {QITABENT(ItemEnumerator, IEnumShellItems), {nullptr, 0}};
-    return QISearch(this, table, riid, ppv);
-}
-
-IFACEMETHODIMP_(ULONG) ItemEnumerator::AddRef() { return InterlockedIncrement(&refCount); }
-
-IFACEMETHODIMP_(ULONG) ItemEnumerator::Release()
-{
-    const LONG count = InterlockedDecrement(&refCount);
-    if (count == 0)
-        delete this;
-    return count;
+    return table;
 }
 
 IFACEMETHODIMP ItemEnumerator::Next(ULONG celt, IShellItem** rgelt, ULONG* pceltFetched)

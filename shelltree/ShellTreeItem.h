@@ -2,6 +2,7 @@
 // by its siblings) and its own ID, so its names and attributes come from the parent folder;
 // plus the item array and its enumerator.
 #pragma once
+#include "ComObject.h"
 #include "ComRef.h"
 #include <shobjidl.h>
 #include <memory>
@@ -79,13 +80,11 @@ bool sameIdList(PCIDLIST_ABSOLUTE a, PCIDLIST_ABSOLUTE b) noexcept;
 std::wstring fileSystemPath(IShellItem* item);
 
 // A fixed list of shell items.
-class ItemArray final : public IShellItemArray {
+class ItemArray final : public ComObject<ItemArray, IShellItemArray> {
 public:
     static HRESULT create(std::vector<ComRef<IShellItem>> items, IShellItemArray** out) noexcept;
+    static const QITAB* interfaceTable() noexcept;
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    IFACEMETHODIMP_(ULONG) AddRef() override;
-    IFACEMETHODIMP_(ULONG) Release() override;
     IFACEMETHODIMP BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, void** ppvOut) override;
     IFACEMETHODIMP GetPropertyStore(GETPROPERTYSTOREFLAGS flags, REFIID riid, void** ppv) override;
     IFACEMETHODIMP GetPropertyDescriptionList(REFPROPERTYKEY keyType, REFIID riid, void** ppv) override;
@@ -98,31 +97,29 @@ public:
     const std::vector<ComRef<IShellItem>>& list() const noexcept { return items; }
 
 private:
-    explicit ItemArray(std::vector<ComRef<IShellItem>> list) noexcept;
-    ~ItemArray();
+    friend ComObject;
+    explicit ItemArray(std::vector<ComRef<IShellItem>> list) noexcept : items(std::move(list)) {}
+    ~ItemArray() = default;
 
-    LONG refCount = 1;
     std::vector<ComRef<IShellItem>> items;
 };
 
 // Walks an ItemArray; holds the array alive.
-class ItemEnumerator final : public IEnumShellItems {
+class ItemEnumerator final : public ComObject<ItemEnumerator, IEnumShellItems> {
 public:
     static HRESULT create(ItemArray* array, ULONG position, IEnumShellItems** out) noexcept;
+    static const QITAB* interfaceTable() noexcept;
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    IFACEMETHODIMP_(ULONG) AddRef() override;
-    IFACEMETHODIMP_(ULONG) Release() override;
     IFACEMETHODIMP Next(ULONG celt, IShellItem** rgelt, ULONG* pceltFetched) override;
     IFACEMETHODIMP Skip(ULONG celt) override;
     IFACEMETHODIMP Reset() override;
     IFACEMETHODIMP Clone(IEnumShellItems** ppenum) override;
 
 private:
-    ItemEnumerator(ItemArray* list, ULONG start) noexcept;
-    ~ItemEnumerator();
+    friend ComObject;
+    ItemEnumerator(ItemArray* list, ULONG start) noexcept : array(list), position(start) {}
+    ~ItemEnumerator() = default;
 
-    LONG refCount = 1;
     ComRef<ItemArray> array;
     ULONG position;
 };
