@@ -61,8 +61,11 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     insert.hParent = parent;
     insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    // The name is fetched when the tree view first asks for it, not while enumerating.
-    insert.item.pszText = LPSTR_TEXTCALLBACKW;
+    // A name already made goes in with the row: the tree view keeps a copy of the text's length,
+    // where for a row whose text it asks for it keeps a buffer of MAX_PATH characters (520
+    // bytes a row under Wine, half of what a row holds). Any other name is fetched when the
+    // tree view first asks for it, not while enumerating.
+    insert.item.pszText = node->named ? const_cast<LPWSTR>(node->name.c_str()) : LPSTR_TEXTCALLBACKW;
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
     // Whether a folder shows an expando is decided when its row is first drawn.
