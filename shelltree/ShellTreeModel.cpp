@@ -147,8 +147,8 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     // In a file-system folder the names and the order come from the file names; elsewhere
     // (virtual items, the desktop's mix) the folder is asked.
     const bool files = (node->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) != 0;
-    const auto folderList = std::make_shared<const IdList>(node->item->idList());
-    if (!*folderList)
+    const auto folderList = node->item->folderIds();
+    if (!folderList)
         return E_OUTOFMEMORY;
     FileNames names;
     std::vector<std::string> keys;
@@ -177,7 +177,7 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     return S_OK;
 }
 
-HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const FolderIds>& folderList,
                          PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made)
 {
     constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
@@ -206,9 +206,9 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD child
                          std::unique_ptr<Node>& made)
 {
     made.reset();
-    const auto folderList = std::make_shared<const IdList>(node->item->idList());
+    const auto folderList = node->item->folderIds();
     PITEMID_CHILD own = ILClone(childId);
-    if (!*folderList || !own) {
+    if (!folderList || !own) {
         ILFree(own);
         return E_OUTOFMEMORY;
     }

@@ -111,7 +111,7 @@ public:
 private:
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
     // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
-    HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+    HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const FolderIds>& folderList,
                       PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made);
     static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
                              const std::vector<std::string>* keys);

@@ -157,7 +157,7 @@ bool rename(Host& host, Node* node, LPCWSTR text)
     bool accepted = false;
     ComRef<Item> item;
     {
-        IdList absolute(ILCombine(node->item->parentIdList(), renamed));
+        IdList absolute = node->item->parentIdList().combined(renamed);
         if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
             node->item = item;
             node->name = text;
