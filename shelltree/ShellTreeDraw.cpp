@@ -12,7 +12,7 @@ NSTCCUSTOMDRAW describe(Host& host, Node* node, NMTVCUSTOMDRAW* draw)
     item.psi = node->item.get();
     item.uItemState = draw->nmcd.uItemState;
     item.nstcis = host.stateOf(node);
-    item.pszText = Model::displayName(node).c_str();
+    item.pszText = Model::displayName(node);
     item.himl = host.imageList();
     item.iLevel = draw->iLevel;
     item.iIndent = draw->iLevel * static_cast<int>(TreeView_GetIndent(host.treeView()));
