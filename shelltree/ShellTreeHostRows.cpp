@@ -83,7 +83,28 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     }
     node->handle = reinterpret_cast<HTREEITEM>(
         SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    return node->handle ? S_OK : E_FAIL;
+    if (!node->handle)
+        return E_FAIL;
+    if (node->named) {
+        // The row holds the name now; the node keeps no second copy.
+        node->name.clear();
+        node->nameInRow = true;
+    }
+    return S_OK;
+}
+
+const wchar_t* Host::nameOf(Node* node, wchar_t* buffer, int size) noexcept
+{
+    if (!node->nameInRow || !node->handle || size <= 0)
+        return Model::displayName(node);
+    TVITEMW row = {};
+    row.mask = TVIF_HANDLE | TVIF_TEXT;
+    row.hItem = node->handle;
+    row.pszText = buffer;
+    row.cchTextMax = size;
+    buffer[0] = 0;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    return row.pszText ? row.pszText : buffer;
 }
 
 HRESULT Host::fill(Node* node)

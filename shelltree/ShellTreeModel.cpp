@@ -328,9 +328,10 @@ HRESULT Model::find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) cons
 
 const wchar_t* Model::displayName(Node* node)
 {
-    if (node->named)
+    if (node->named && !node->nameInRow)
         return node->name.c_str();
     node->named = true;
+    node->nameInRow = false;
     STRRET name = {};
     wchar_t text[MAX_PATH] = L"";
     Item* item = node->item.get();

@@ -31,6 +31,7 @@ public:
     NodeName() noexcept = default;
     NodeName& operator=(const wchar_t* name);  // throws std::bad_alloc
     NodeName& operator=(const std::wstring& name) { return *this = name.c_str(); }
+    void clear() noexcept { text.reset(); }
     const wchar_t* c_str() const noexcept { return text ? text.get() : L""; }
 
 private:
@@ -53,6 +54,7 @@ struct Node {
     UINT iconTicket = 0;  // its icons are being looked up
     int level = 0;
     bool named = false;
+    bool nameInRow = false;  // its row holds the name, which the node then keeps no copy of
     bool folder = false;
     bool enumerated = false;
     bool disabled = false;
@@ -116,6 +118,8 @@ public:
     // that must be enumerated before the walk can go on; E_INVALIDARG when no root holds it.
     // A hidden root is found too, though it has no row.
     HRESULT find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) const;
+    // The node's name where it keeps one (see Host::nameOf for a name its row holds); else
+    // fetched from its folder.
     static const wchar_t* displayName(Node* node);
     // Whether the node shows an expando before it is opened: a folder known to have no
     // children shows none. Decided once, when the row is first drawn.

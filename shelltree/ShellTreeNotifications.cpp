@@ -162,6 +162,7 @@ bool rename(Host& host, Node* node, LPCWSTR text)
             node->item = item;
             node->name = text;
             node->named = true;
+            node->nameInRow = false;
             accepted = true;
         }
     }
