@@ -5,9 +5,9 @@
 // A listing costs about 5 microseconds an entry; each folder is looked at again after ten
 // times what its last look took, at least every `interval`.
 #include "FolderWatcher.h"
+#include "FolderListing.h"
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 #include <utility>
 
 namespace shelltree {
@@ -16,19 +16,14 @@ namespace {
 LONG watchesStarted = 0;  // over every watcher: what foldersWatched() answers
 constexpr size_t pairingLimit = 10000;  // removed × added entries matched up as renames, at most
 
-// What is compared of an entry between two looks.
-struct Entry {
-    DWORD attributes = 0;
-    FILETIME created = {};
-    FILETIME written = {};
-    ULONGLONG size = 0;
-};
-using Listing = std::unordered_map<std::wstring, Entry>;
+using Listing = FolderListing;
+using Entry = ListedEntry;
 
 bool sameFile(const Entry& a, const Entry& b) noexcept
 {
-    return ((a.attributes ^ b.attributes) & FILE_ATTRIBUTE_DIRECTORY) == 0 && a.size == b.size &&
-           CompareFileTime(&a.created, &b.created) == 0 && CompareFileTime(&a.written, &b.written) == 0;
+    return ((a.attributes ^ b.attributes) & FILE_ATTRIBUTE_DIRECTORY) == 0 && a.sizeLow == b.sizeLow &&
+           a.sizeHigh == b.sizeHigh && CompareFileTime(&a.created, &b.created) == 0 &&
+           CompareFileTime(&a.written, &b.written) == 0;
 }
 
 // A subfolder whose own entries changed (it may have gained its first or lost its last).
@@ -43,18 +38,23 @@ bool list(const std::wstring& path, Listing& entries)
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE)
+    if (find == INVALID_HANDLE_VALUE) {
+        entries.finish();
         return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root lists nothing at all
+    }
     try {
         do {
             if (lstrcmpW(data.cFileName, L".") == 0 || lstrcmpW(data.cFileName, L"..") == 0)
                 continue;
-            Entry& entry = entries[data.cFileName];
+            Entry entry;
             entry.attributes = data.dwFileAttributes;
             entry.created = data.ftCreationTime;
             entry.written = data.ftLastWriteTime;
-            entry.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            entry.sizeLow = data.nFileSizeLow;
+            entry.sizeHigh = data.nFileSizeHigh;
+            entries.add(data.cFileName, entry);
         } while (FindNextFileW(find, &data));
+        entries.finish();
     } catch (...) {
         FindClose(find);
         throw;
@@ -70,46 +70,59 @@ void listDrives(Listing& entries)
     for (int letter = 0; letter < 26; ++letter) {
         if (drives & (1u << letter)) {
             const wchar_t name[] = {static_cast<wchar_t>(L'A' + letter), L':', L'\\', 0};
-            entries[name].attributes = FILE_ATTRIBUTE_DIRECTORY;
+            Entry entry;
+            entry.attributes = FILE_ATTRIBUTE_DIRECTORY;
+            entries.add(name, entry);
         }
     }
+    entries.finish();
 }
 
 // The records that lead from `before` to `after`: a removal and an addition of the same file
-// (same kind, size and times, and no other candidate) are one rename.
+// (same kind, size and times, and no other candidate) are one rename. Both are in name order.
 void compare(UINT id, const Listing& before, const Listing& after, std::vector<FolderChange>& found)
 {
-    std::vector<const Listing::value_type*> removed, added;
-    for (const auto& entry : before)
-        if (!after.count(entry.first))
-            removed.push_back(&entry);
-    for (const auto& entry : after) {
-        const auto old = before.find(entry.first);
-        if (old == before.end())
-            added.push_back(&entry);
-        else if (old->second.attributes != entry.second.attributes || changedFolder(old->second, entry.second))
-            found.push_back({id, FolderChange::Kind::modified, entry.first, {}});
+    std::vector<size_t> removed, added;  // indexes in `before` and in `after`
+    size_t old = 0, fresh = 0;
+    while (old < before.size() || fresh < after.size()) {
+        const int order = old == before.size()  ? 1
+                          : fresh == after.size() ? -1
+                                                  : std::wcscmp(before.name(old), after.name(fresh));
+        if (order < 0) {
+            removed.push_back(old++);
+            continue;
+        }
+        if (order > 0) {
+            added.push_back(fresh++);
+            continue;
+        }
+        const Entry& was = before.entry(old++);
+        const Entry& is = after.entry(fresh);
+        if (was.attributes != is.attributes || changedFolder(was, is))
+            found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
+        ++fresh;
     }
+    constexpr size_t paired = FolderListing::none;
     if (removed.size() * added.size() <= pairingLimit) {
         for (auto& gone : removed) {
-            const Listing::value_type* match = nullptr;
+            size_t match = paired;
             int candidates = 0;
-            for (auto* fresh : added)
-                if (fresh && sameFile(gone->second, fresh->second) && ++candidates == 1)
-                    match = fresh;
+            for (size_t candidate : added)
+                if (candidate != paired && sameFile(before.entry(gone), after.entry(candidate)) && ++candidates == 1)
+                    match = candidate;
             if (candidates != 1)
                 continue;
-            found.push_back({id, FolderChange::Kind::renamed, gone->first, match->first});
-            std::replace(added.begin(), added.end(), match, static_cast<const Listing::value_type*>(nullptr));
-            gone = nullptr;
+            found.push_back({id, FolderChange::Kind::renamed, before.name(gone), after.name(match)});
+            std::replace(added.begin(), added.end(), match, paired);
+            gone = paired;
         }
     }
-    for (auto* gone : removed)
-        if (gone)
-            found.push_back({id, FolderChange::Kind::removed, gone->first, {}});
-    for (auto* fresh : added)
-        if (fresh)
-            found.push_back({id, FolderChange::Kind::added, fresh->first, {}});
+    for (size_t gone : removed)
+        if (gone != paired)
+            found.push_back({id, FolderChange::Kind::removed, before.name(gone), {}});
+    for (size_t index : added)
+        if (index != paired)
+            found.push_back({id, FolderChange::Kind::added, after.name(index), {}});
 }
 
 } // namespace
@@ -167,6 +180,7 @@ void FolderWatcher::Shared::lookAt(Watch& watch) noexcept
     std::vector<FolderChange> found;
     try {
         Listing now;
+        now.reserveLike(watch.entries);
         if (watch.drives)
             listDrives(now);
         else if (!list(watch.path, now)) {

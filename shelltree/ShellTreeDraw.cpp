@@ -5,14 +5,14 @@
 namespace shelltree {
 namespace {
 
-// What the sink is told of a row, but its image.
-NSTCCUSTOMDRAW describe(Host& host, Node* node, NMTVCUSTOMDRAW* draw)
+// What the sink is told of a row, but its image; `name` holds its text while the sink is asked.
+NSTCCUSTOMDRAW describe(Host& host, Node* node, NMTVCUSTOMDRAW* draw, wchar_t (&name)[MAX_PATH])
 {
     NSTCCUSTOMDRAW item = {};
     item.psi = node->item.get();
     item.uItemState = draw->nmcd.uItemState;
     item.nstcis = host.stateOf(node);
-    item.pszText = Model::displayName(node).c_str();
+    item.pszText = host.nameOf(node, name, MAX_PATH);
     item.himl = host.imageList();
     item.iLevel = draw->iLevel;
     item.iIndent = draw->iLevel * static_cast<int>(TreeView_GetIndent(host.treeView()));
@@ -58,7 +58,8 @@ LRESULT Draw::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw)
     }
     if (!sink || !itemsWanted || !node)
         return ours;
-    NSTCCUSTOMDRAW item = describe(host, node, draw);
+    wchar_t name[MAX_PATH];
+    NSTCCUSTOMDRAW item = describe(host, node, draw, name);
     TVITEMW image = {};
     image.mask = TVIF_IMAGE | TVIF_HANDLE;
     image.hItem = node->handle;
@@ -81,7 +82,8 @@ LRESULT Draw::itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw)
     host.effects.itemPostPaint(host, draw);
     if (!sink || !node)
         return CDRF_DODEFAULT;
-    NSTCCUSTOMDRAW item = describe(host, node, draw);
+    wchar_t name[MAX_PATH];
+    NSTCCUSTOMDRAW item = describe(host, node, draw, name);
     sink->ItemPostPaint(draw->nmcd.hdc, &draw->nmcd.rc, &item);
     return CDRF_DODEFAULT;
 }

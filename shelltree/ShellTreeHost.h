@@ -70,6 +70,9 @@ public:
     // Sets tree-view state bits of the node's row.
     void setRowState(Node* node, UINT state, UINT stateMask) noexcept;
     Node* nodeOf(HTREEITEM handle) const noexcept;
+    // The node's display name: its row's text where the row holds it (`buffer` of `size`
+    // characters takes it), else the model's.
+    const wchar_t* nameOf(Node* node, wchar_t* buffer, int size) noexcept;
     NSTCITEMSTATE stateOf(Node* node) const noexcept;
     HRESULT selectedItems(IShellItemArray** items) const;
     // Set while we expand or collapse a row ourselves: the tree view's notices of it are ours.

@@ -30,7 +30,7 @@ HRESULT desktopFolder(ComRef<IShellFolder>& folder) noexcept
 
 // Splits an absolute list into its parent's list and its last ID (both empty for the
 // desktop's empty list); false without memory.
-bool split(PCIDLIST_ABSOLUTE absolute, std::shared_ptr<const IdList>& parentList, IdList& own) noexcept
+bool split(PCIDLIST_ABSOLUTE absolute, std::shared_ptr<const FolderIds>& parentList, IdList& own) noexcept
 {
     IdList parentCopy(ILCloneFull(absolute));
     if (!parentCopy)
@@ -40,12 +40,8 @@ bool split(PCIDLIST_ABSOLUTE absolute, std::shared_ptr<const IdList>& parentList
                                   : reinterpret_cast<PIDLIST_ABSOLUTE>(ILCloneFirst(ILFindLastID(absolute))));
     if (!own)
         return false;
-    try {
-        parentList = std::make_shared<const IdList>(std::move(parentCopy));
-    } catch (...) {
-        return false;
-    }
-    return true;
+    parentList = FolderIds::make(std::move(parentCopy));
+    return parentList != nullptr;
 }
 
 } // namespace
@@ -78,12 +74,70 @@ std::wstring fileSystemPath(IShellItem* item)
     return result;
 }
 
+// ---- FolderIds -----------------------------------------------------------------------------
+
+std::shared_ptr<const FolderIds> FolderIds::make(IdList absolute) noexcept
+{
+    if (!absolute)
+        return nullptr;
+    try {
+        auto made = std::make_shared<FolderIds>();
+        made->own = std::move(absolute);
+        return made;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const FolderIds> FolderIds::make(std::shared_ptr<const FolderIds> up, PCUITEMID_CHILD child) noexcept
+{
+    IdList own(reinterpret_cast<PIDLIST_ABSOLUTE>(ILClone(reinterpret_cast<PCUIDLIST_RELATIVE>(child))));
+    if (!up || !own)
+        return nullptr;
+    try {
+        auto made = std::make_shared<FolderIds>();
+        made->up = std::move(up);
+        made->own = std::move(own);
+        return made;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+UINT FolderIds::bytes() const noexcept
+{
+    return (up ? up->bytes() : 0) + ILGetSize(own.get()) - sizeof(USHORT);
+}
+
+BYTE* FolderIds::copyTo(BYTE* at) const noexcept
+{
+    if (up)
+        at = up->copyTo(at);
+    const UINT size = ILGetSize(own.get()) - sizeof(USHORT);
+    std::memcpy(at, own.get(), size);
+    return at + size;
+}
+
+IdList FolderIds::combined(PCUIDLIST_RELATIVE child) const noexcept
+{
+    const UINT childBytes = child ? ILGetSize(child) - sizeof(USHORT) : 0;
+    const UINT size = bytes() + childBytes;
+    auto* list = static_cast<BYTE*>(CoTaskMemAlloc(size + sizeof(USHORT)));
+    if (!list)
+        return IdList();
+    BYTE* end = copyTo(list);
+    if (childBytes)
+        std::memcpy(end, child, childBytes);
+    end[childBytes] = end[childBytes + 1] = 0;
+    return IdList(reinterpret_cast<PIDLIST_ABSOLUTE>(list));
+}
+
 // ---- Item ----------------------------------------------------------------------------------
 
 Item::Item() noexcept { objectCreated(); }
 Item::~Item() { objectDestroyed(); }
 
-void Item::assign(IShellFolder* folder, std::shared_ptr<const IdList> list, IdList id, SFGAOF attributes,
+void Item::assign(IShellFolder* folder, std::shared_ptr<const FolderIds> list, IdList id, SFGAOF attributes,
                   SFGAOF known) noexcept
 {
     parent = folder;
@@ -101,7 +155,7 @@ HRESULT Item::create(IShellFolder* parent, IdList absolute, SFGAOF attributes, S
     *out = nullptr;
     if (!parent || !absolute)
         return E_INVALIDARG;
-    std::shared_ptr<const IdList> parentList;
+    std::shared_ptr<const FolderIds> parentList;
     IdList own;
     if (!split(absolute.get(), parentList, own))
         return E_OUTOFMEMORY;
@@ -109,14 +163,14 @@ HRESULT Item::create(IShellFolder* parent, IdList absolute, SFGAOF attributes, S
                        known, out);
 }
 
-HRESULT Item::createChild(IShellFolder* parent, std::shared_ptr<const IdList> parentList, PITEMID_CHILD child,
+HRESULT Item::createChild(IShellFolder* parent, std::shared_ptr<const FolderIds> parentList, PITEMID_CHILD child,
                           SFGAOF attributes, SFGAOF known, Item** out) noexcept
 {
     IdList own(reinterpret_cast<PIDLIST_ABSOLUTE>(child));
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (!parent || !parentList || !*parentList || !own)
+    if (!parent || !parentList || !own)
         return E_INVALIDARG;
     Item* item = new (std::nothrow) Item();
     if (!item)
@@ -128,7 +182,7 @@ HRESULT Item::createChild(IShellFolder* parent, std::shared_ptr<const IdList> pa
 
 IdList Item::idList() const noexcept
 {
-    return IdList(ILCombine(parentList->get(), childId()));
+    return parentList->combined(childId());
 }
 
 HRESULT Item::createFromIdList(PCIDLIST_ABSOLUTE list, Item** out) noexcept
@@ -231,8 +285,11 @@ IFACEMETHODIMP Item::GetParent(IShellItem** ppsi)
     *ppsi = nullptr;
     if (ILIsEmpty(childId()))
         return E_FAIL;
+    const IdList parentOfItem = parentList->combined();
+    if (!parentOfItem)
+        return E_OUTOFMEMORY;
     Item* item = nullptr;
-    HRESULT hr = createFromIdList(parentList->get(), &item);
+    HRESULT hr = createFromIdList(parentOfItem.get(), &item);
     *ppsi = item;
     return hr;
 }
@@ -345,7 +402,7 @@ IFACEMETHODIMP Item::GetIDList(PIDLIST_ABSOLUTE* ppidl)
 {
     if (!ppidl)
         return E_POINTER;
-    *ppidl = ILCombine(parentList->get(), childId());
+    *ppidl = idList().detach();
     return *ppidl ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -359,7 +416,7 @@ IFACEMETHODIMP Item::SetParentAndItem(PCIDLIST_ABSOLUTE pidlParent, IShellFolder
         return E_OUTOFMEMORY;
     if (!psf)
         return SetIDList(list.get());
-    std::shared_ptr<const IdList> parentOfList;
+    std::shared_ptr<const FolderIds> parentOfList;
     IdList id;
     if (!split(list.get(), parentOfList, id))
         return E_OUTOFMEMORY;
@@ -371,7 +428,7 @@ IFACEMETHODIMP Item::GetParentAndItem(PIDLIST_ABSOLUTE* ppidlParent, IShellFolde
                                       PITEMID_CHILD* ppidlChild)
 {
     if (ppidlParent) {
-        *ppidlParent = ILCloneFull(parentList->get());
+        *ppidlParent = parentList->combined().detach();
     }
     if (ppsf) {
         *ppsf = parent.get();

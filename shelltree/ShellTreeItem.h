@@ -11,6 +11,27 @@
 
 namespace shelltree {
 
+// The absolute ID list of a folder whose items we hold, kept as its parent folder's (shared)
+// and its own last ID: the children of a folder share one, and a folder deep down adds only its
+// own ID, where a whole copy of its list would grow with its depth (half a kilobyte at depth
+// four under Wine). Never changed once made.
+class FolderIds {
+public:
+    // The first of a chain: the whole absolute list. Null without memory.
+    static std::shared_ptr<const FolderIds> make(IdList absolute) noexcept;
+    // The list of `up`'s child whose ID is `child` (copied). Null without memory.
+    static std::shared_ptr<const FolderIds> make(std::shared_ptr<const FolderIds> up, PCUITEMID_CHILD child) noexcept;
+    // The whole list with `child` appended (nothing for null), made anew; null without memory.
+    IdList combined(PCUIDLIST_RELATIVE child = nullptr) const noexcept;
+
+private:
+    UINT bytes() const noexcept;  // of the whole list without its terminator
+    BYTE* copyTo(BYTE* at) const noexcept;
+
+    std::shared_ptr<const FolderIds> up;
+    IdList own;  // the IDs below `up`'s list: the whole list where there is no `up`
+};
+
 // A shell item known through its parent folder. It answers every IShellItem call from that
 // folder and hands out its ID list through IPersistIDList and IParentAndItem.
 class Item final : public IShellItem, public IPersistIDList, public IParentAndItem {
@@ -21,7 +42,7 @@ public:
                           Item** out) noexcept;
     // Takes over `child`, an ID of `parent`, the folder whose absolute list is `parentList`.
     // Siblings share that list: a row then holds its own ID only, whatever the depth.
-    static HRESULT createChild(IShellFolder* parent, std::shared_ptr<const IdList> parentList, PITEMID_CHILD child,
+    static HRESULT createChild(IShellFolder* parent, std::shared_ptr<const FolderIds> parentList, PITEMID_CHILD child,
                                SFGAOF attributes, SFGAOF known, Item** out) noexcept;
     // Binds the parent folder of any absolute ID list.
     static HRESULT createFromIdList(PCIDLIST_ABSOLUTE absolute, Item** out) noexcept;
@@ -29,9 +50,11 @@ public:
     // Its absolute ID list, made anew; null without memory.
     IdList idList() const noexcept;
     PCUITEMID_CHILD childId() const noexcept { return reinterpret_cast<PCUITEMID_CHILD>(own.get()); }
-    // The absolute list of its parent folder (the empty list for the desktop itself).
-    PCIDLIST_ABSOLUTE parentIdList() const noexcept { return parentList->get(); }
-    const std::shared_ptr<const IdList>& sharedParentIdList() const noexcept { return parentList; }
+    // The absolute list of its parent folder (the empty list for the desktop itself), as
+    // its siblings share it.
+    const FolderIds& parentIdList() const noexcept { return *parentList; }
+    // The absolute list of the folder this item is, for its children to share; null without memory.
+    std::shared_ptr<const FolderIds> folderIds() const noexcept { return FolderIds::make(parentList, childId()); }
     IShellFolder* parentFolder() const noexcept { return parent.get(); }
     // The folder this item stands for, for enumerating it.
     HRESULT bindFolder(IShellFolder** folder) noexcept;
@@ -61,12 +84,12 @@ public:
 private:
     Item() noexcept;
     ~Item();
-    void assign(IShellFolder* folder, std::shared_ptr<const IdList> list, IdList id, SFGAOF attributes,
+    void assign(IShellFolder* folder, std::shared_ptr<const FolderIds> list, IdList id, SFGAOF attributes,
                 SFGAOF known) noexcept;
 
     LONG refCount = 1;
     ComRef<IShellFolder> parent;
-    std::shared_ptr<const IdList> parentList;
+    std::shared_ptr<const FolderIds> parentList;
     IdList own;  // its one ID, kept as a list
     SFGAOF knownAttributes = 0;
     SFGAOF knownMask = 0;

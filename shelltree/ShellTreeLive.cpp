@@ -536,6 +536,7 @@ void Live::replaceItem(Node* node, ComRef<Item> item) noexcept
     node->item = std::move(item);
     if (rowChanged) {
         node->named = false;
+        node->nameInRow = false;
         TVITEMW row = {};
         row.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         row.hItem = node->handle;

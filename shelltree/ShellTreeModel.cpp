@@ -60,10 +60,19 @@ bool mayNameItself(DWORD attributes) noexcept
 
 } // namespace
 
+NodeName& NodeName::operator=(const wchar_t* name)
+{
+    const size_t length = lstrlenW(name) + 1;
+    auto made = std::make_unique<wchar_t[]>(length);
+    std::memcpy(made.get(), name, length * sizeof(wchar_t));
+    text = std::move(made);
+    return *this;
+}
+
 Node::~Node()
 {
-    if (watcher)
-        watcher->nodeGone(this);
+    if (root && root->watcher)
+        root->watcher->nodeGone(this);
 }
 
 Model::Guard::~Guard()
@@ -78,9 +87,9 @@ Root* Model::addRoot(size_t index, ComRef<Item> item, SHCONTF flags, NSTCROOTSTY
     root->flags = flags;
     root->style = style;
     root->filter = filter;
+    root->watcher = watcher;
     root->node = std::make_unique<Node>();
     Node* node = root->node.get();
-    node->watcher = watcher;
     node->root = root.get();
     node->folder = (item->attributesOf(SFGAO_FOLDER) & SFGAO_FOLDER) != 0;
     LPWSTR name = nullptr;
@@ -147,8 +156,8 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     // In a file-system folder the names and the order come from the file names; elsewhere
     // (virtual items, the desktop's mix) the folder is asked.
     const bool files = (node->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) != 0;
-    const auto folderList = std::make_shared<const IdList>(node->item->idList());
-    if (!*folderList)
+    const auto folderList = node->item->folderIds();
+    if (!folderList)
         return E_OUTOFMEMORY;
     FileNames names;
     std::vector<std::string> keys;
@@ -177,7 +186,7 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     return S_OK;
 }
 
-HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const FolderIds>& folderList,
                          PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made)
 {
     constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
@@ -192,7 +201,6 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
         return S_OK;
     made = std::make_unique<Node>();
-    made->watcher = watcher;
     made->parent = node;
     made->root = root;
     made->level = node->handle ? node->level + 1 : 0;
@@ -206,9 +214,9 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD child
                          std::unique_ptr<Node>& made)
 {
     made.reset();
-    const auto folderList = std::make_shared<const IdList>(node->item->idList());
+    const auto folderList = node->item->folderIds();
     PITEMID_CHILD own = ILClone(childId);
-    if (!*folderList || !own) {
+    if (!folderList || !own) {
         ILFree(own);
         return E_OUTOFMEMORY;
     }
@@ -318,18 +326,19 @@ HRESULT Model::find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) cons
     return E_INVALIDARG;
 }
 
-const std::wstring& Model::displayName(Node* node)
+const wchar_t* Model::displayName(Node* node)
 {
-    if (node->named)
-        return node->name;
+    if (node->named && !node->nameInRow)
+        return node->name.c_str();
     node->named = true;
+    node->nameInRow = false;
     STRRET name = {};
     wchar_t text[MAX_PATH] = L"";
     Item* item = node->item.get();
     if (SUCCEEDED(item->parentFolder()->GetDisplayNameOf(item->childId(), SHGDN_INFOLDER | SHGDN_NORMAL, &name)))
         StrRetToBufW(&name, item->childId(), text, ARRAYSIZE(text));
     node->name = text;
-    return node->name;
+    return node->name.c_str();
 }
 
 bool Model::mayHaveChildren(Node* node) noexcept

@@ -25,33 +25,48 @@ protected:
     ~NodeWatcher() = default;
 };
 
+// A node's display name, in one allocation of its own length: a tree holds one for every row.
+class NodeName {
+public:
+    NodeName() noexcept = default;
+    NodeName& operator=(const wchar_t* name);  // throws std::bad_alloc
+    NodeName& operator=(const std::wstring& name) { return *this = name.c_str(); }
+    void clear() noexcept { text.reset(); }
+    const wchar_t* c_str() const noexcept { return text ? text.get() : L""; }
+
+private:
+    std::unique_ptr<wchar_t[]> text;
+};
+
+// A tree holds one for every row: its members are laid out for size.
 struct Node {
     Node() = default;
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    ~Node();
+    ~Node();  // tells its root's watcher
 
-    NodeWatcher* watcher = nullptr;
     Node* parent = nullptr;
     Root* root = nullptr;
     HTREEITEM handle = nullptr;  // its row, given by the host; null while not shown
     ComRef<Item> item;
-    std::wstring name;  // the display name: made from the file name, or else fetched when first needed
-    bool named = false;
+    NodeName name;  // the display name: made from the file name, or else fetched when first needed
+    std::vector<std::unique_ptr<Node>> children;
+    UINT iconTicket = 0;  // its icons are being looked up
     int level = 0;
+    bool named = false;
+    bool nameInRow = false;  // its row holds the name, which the node then keeps no copy of
     bool folder = false;
     bool enumerated = false;
     bool disabled = false;
     bool childrenKnown = false;  // whether it may have children was decided, in mayHaveChildren
     bool childrenLikely = true;
-    UINT iconTicket = 0;  // its icons are being looked up
-    std::vector<std::unique_ptr<Node>> children;
 };
 
 struct Root {
     SHCONTF flags = 0;
     NSTCROOTSTYLE style = 0;
     ComRef<IShellItemFilter> filter;
+    NodeWatcher* watcher = nullptr;  // told of every node of the root that goes
     std::unique_ptr<Node> node;
     bool removed = false;
 };
@@ -103,7 +118,9 @@ public:
     // that must be enumerated before the walk can go on; E_INVALIDARG when no root holds it.
     // A hidden root is found too, though it has no row.
     HRESULT find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) const;
-    static const std::wstring& displayName(Node* node);
+    // The node's name where it keeps one (see Host::nameOf for a name its row holds); else
+    // fetched from its folder.
+    static const wchar_t* displayName(Node* node);
     // Whether the node shows an expando before it is opened: a folder known to have no
     // children shows none. Decided once, when the row is first drawn.
     static bool mayHaveChildren(Node* node) noexcept;
@@ -111,7 +128,7 @@ public:
 private:
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
     // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
-    HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
+    HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const FolderIds>& folderList,
                       PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made);
     static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
                              const std::vector<std::string>* keys);

@@ -43,7 +43,7 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
     if (!node)
         return 0;
     if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
-        lstrcpynW(info->item.pszText, Model::displayName(node).c_str(), info->item.cchTextMax);
+        lstrcpynW(info->item.pszText, Model::displayName(node), info->item.cchTextMax);
     // Whether a folder has children is read when its row is drawn: the tree view also asks for
     // every row while it expands their parent, and a folder not yet read may have some then.
     // With the Empty line, every folder keeps its expando: opening an empty one shows the line.
@@ -157,11 +157,12 @@ bool rename(Host& host, Node* node, LPCWSTR text)
     bool accepted = false;
     ComRef<Item> item;
     {
-        IdList absolute(ILCombine(node->item->parentIdList(), renamed));
+        IdList absolute = node->item->parentIdList().combined(renamed);
         if (absolute && SUCCEEDED(Item::create(folder, std::move(absolute), 0, 0, item.put()))) {
             node->item = item;
             node->name = text;
             node->named = true;
+            node->nameInRow = false;
             accepted = true;
         }
     }

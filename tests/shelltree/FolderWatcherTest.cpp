@@ -3,6 +3,7 @@
 #include "ShellTreeFixtures.h"
 #include "FolderWatcher.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <tlhelp32.h>
 
 using shelltree::FolderChange;
@@ -103,6 +104,28 @@ TEST(FolderWatcher, ReportsEachKindOfChangeInOrder)
     files.add(L"sub\\deeper.txt");
     EXPECT_EQ(std::vector<std::string>{"modified sub"}, window.collect(watcher, 1))
         << "of a subfolder, only that its own entries changed";
+}
+
+TEST(FolderWatcher, ChangesAmongKeptEntriesAreEachReported)
+{
+    // The two looks are compared in name order: changes before, between and after the kept
+    // entries, several in one look.
+    TempTree files;
+    for (const wchar_t* name : {L"b.txt", L"d.txt", L"f.txt"})
+        files.add(name);
+    RecordWindow window;
+    FolderWatcher watcher(window.get(), recordsMessage);
+    ASSERT_NE(0u, watcher.watch(files.path()));
+    window.collect(watcher, 1, 200);
+
+    for (const wchar_t* name : {L"a.txt", L"e.txt", L"g.txt"})
+        files.add(name);
+    DeleteFileW(files.path(L"d.txt").c_str());
+    SetFileAttributesW(files.path(L"b.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    std::vector<std::string> seen = window.collect(watcher, 5);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ((std::vector<std::string>{"added a.txt", "added e.txt", "added g.txt", "modified b.txt", "removed d.txt"}),
+              seen);
 }
 
 TEST(FolderWatcher, StoppedWatchesReportNothingAndEachWatchKeepsItsId)

@@ -255,6 +255,24 @@ TEST_F(ShellTreeControl, ItemsHandedOutBehaveAsShellItems)
     ASSERT_EQ(S_OK, parts->GetParentAndItem(nullptr, parentFolder.put(), &last));
     EXPECT_TRUE(parentFolder && last);
     ILFree(last);
+
+    // An item two folders below the root: its lists are made from its folders' shared parts.
+    ASSERT_EQ(S_OK, control->SetItemState(folder.get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
+    ComRef<IShellItem> inside = next(folder.get(), NSTCGNI_CHILD);
+    ASSERT_TRUE(inside);
+    ours.reset();
+    ASSERT_EQ(S_OK, SHGetIDListFromObject(inside.get(), ours.put()));
+    ASSERT_EQ(S_OK, SHParseDisplayName(files.path(L"folder\\inside").c_str(), nullptr, theirs.put(), 0, nullptr));
+    EXPECT_TRUE(ILIsEqual(ours.get(), theirs.get()));
+    ComRef<IParentAndItem> insideParts;
+    ASSERT_EQ(S_OK, inside->QueryInterface(IID_PPV_ARGS(insideParts.put())));
+    shelltree::IdList parentList;
+    ASSERT_EQ(S_OK, insideParts->GetParentAndItem(parentList.put(), nullptr, nullptr));
+    ASSERT_EQ(S_OK, SHParseDisplayName(files.path(L"folder").c_str(), nullptr, theirs.put(), 0, nullptr));
+    EXPECT_TRUE(ILIsEqual(parentList.get(), theirs.get()));
+    ComRef<IShellItem> insideUp;
+    ASSERT_EQ(S_OK, inside->GetParent(insideUp.put()));
+    EXPECT_EQ(files.path(L"folder"), nameOf(insideUp.get(), SIGDN_FILESYSPATH));
 }
 
 TEST_F(ShellTreeControl, ItemsWithoutAFileSystemPathRefuseOne)
