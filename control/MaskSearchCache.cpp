@@ -4,42 +4,10 @@
 #include <afx.h>
 #include <algorithm>
 #include <cwchar>
-#include <cwctype>
 #include <memory>
 #include <vector>
 
 namespace {
-
-// The key of a character that two names share whenever a comparison without
-// regard to case calls them equal: the smallest of its case forms under both
-// the system's and the C runtime's tables. Coarser keys only make a bucket hold
-// more candidates, which the real comparison then sorts out. Made once for
-// every character, with one call of each system function.
-class FoldedChars {
-public:
-    FoldedChars() : m_keys(65536)
-    {
-        std::vector<wchar_t> chars(65535), lower, upper, lowerUpper, upperLower;
-        for (size_t i = 0; i < chars.size(); ++i)
-            chars[i] = static_cast<wchar_t>(i + 1);
-        lower = upper = chars;
-        CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
-        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-        lowerUpper = upper;
-        upperLower = lower;
-        CharLowerBuffW(lowerUpper.data(), static_cast<DWORD>(lowerUpper.size()));
-        CharUpperBuffW(upperLower.data(), static_cast<DWORD>(upperLower.size()));
-        for (size_t i = 0; i < chars.size(); ++i) {
-            const wchar_t c = chars[i];
-            m_keys[i + 1] = std::min({c, lower[i], upper[i], lowerUpper[i], upperLower[i],
-                                      static_cast<wchar_t>(std::towlower(c)), static_cast<wchar_t>(std::towupper(c))});
-        }
-    }
-    wchar_t operator[](wchar_t c) const { return m_keys[c]; }
-
-private:
-    std::vector<wchar_t> m_keys;
-};
 
 struct FindCloser {
     void operator()(HANDLE h) const
@@ -50,33 +18,7 @@ struct FindCloser {
 };
 using FindHandle = std::unique_ptr<void, FindCloser>;
 
-const FoldedChars& Folded()
-{
-    static const FoldedChars folded;
-    return folded;
-}
-
 } // namespace
-
-size_t CMaskSearchCache::FoldedHash::operator()(const Entry& entry) const
-{
-    const FoldedChars& folded = Folded();
-    size_t nHash = 2166136261u;
-    for (wchar_t c : entry.sName)
-        nHash = (nHash ^ folded[c]) * 16777619u;
-    return nHash;
-}
-
-bool CMaskSearchCache::FoldedEqual::operator()(const Entry& a, const Entry& b) const
-{
-    if (a.sName.size() != b.sName.size())
-        return false;
-    const FoldedChars& folded = Folded();
-    for (size_t i = 0; i < a.sName.size(); ++i)
-        if (a.sName[i] != b.sName[i] && folded[a.sName[i]] != folded[b.sName[i]])
-            return false;
-    return true;
-}
 
 bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide,
                              DWORD dwAttributesNow)
@@ -102,20 +44,21 @@ bool CMaskSearchCache::Answer(const std::wstring& sPattern, LPCWSTR pszPath, DWO
     const Search* pSearch = Kept(sPattern);
     if (!pSearch && ReadFolder(sPattern))
         pSearch = Kept(sPattern);
-    const Entry* pEntry = nullptr;
-    Match match = pSearch ? Lookup(m_listing, pszPath, pEntry) : Match::Unsure;
+    size_t nEntry = CFoldedNames::npos;
+    Match match = pSearch ? Lookup(m_listing, pszPath, nEntry) : Match::Unsure;
     if (match == Match::Absent) {
         pSearch = ReadFolder(sPattern) ? Kept(sPattern) : nullptr;
-        match = pSearch ? Lookup(m_listing, pszPath, pEntry) : Match::Unsure;
+        match = pSearch ? Lookup(m_listing, pszPath, nEntry) : Match::Unsure;
     }
     if (match == Match::Found)
-        match = Lookup(*pSearch, pszPath, pEntry);
+        match = Lookup(*pSearch, pszPath, nEntry);
     else
         match = Match::Unsure; // not in the folder as it is now, or not told apart
     bool bFound = false;
     if (match == Match::Absent)
         return false;
-    if (match == Match::Found && FoundAsItIsNow(*pEntry, pszPath, dwAttributesToHide, dwAttributesNow, bFound))
+    if (match == Match::Found && FoundAsItIsNow(m_names.Name(nEntry), pSearch->attributes[nEntry], pszPath,
+                                                dwAttributesToHide, dwAttributesNow, bFound))
         return bFound;
     return m_direct.Finds(sPattern, pszPath, dwAttributesToHide);
 }
@@ -130,9 +73,10 @@ void CMaskSearchCache::Clear() noexcept
 
 void CMaskSearchCache::Forget() noexcept
 {
-    m_listing.entries.clear();
-    m_listing.sPattern.clear();
+    m_names.Clear();
+    m_listing = Search();
     m_searches.clear();
+    m_bCandidates = false;
     m_nEntries = 0;
 }
 
@@ -161,14 +105,19 @@ bool CMaskSearchCache::ReadFolder(const std::wstring& sPattern)
 {
     if (m_bTooLarge)
         return false;
+    CFoldedNames names;
     Search listing;
-    if (!Read(m_sFolder + L"*", listing, m_nMaxEntries))
+    if (!Read(m_sFolder + L"*", names, listing, m_nMaxEntries))
         return GiveUp();
-    if (!SameNames(listing, m_listing))
+    std::vector<DWORD> attributes;
+    if (SameNames(names, listing, &attributes)) {
+        m_listing.attributes.swap(attributes);
+    } else {
         m_searches.clear();
-    if (Kept(sPattern) == nullptr && sPattern != listing.sPattern && m_searches.size() >= kMaxSearches)
+        TakeListing(names, listing);
+    }
+    if (Kept(sPattern) == nullptr && sPattern != m_listing.sPattern && m_searches.size() >= kMaxSearches)
         m_searches.erase(m_searches.begin());
-    m_listing = std::move(listing);
     CountEntries();
     if (Kept(sPattern))
         return true;
@@ -200,12 +149,14 @@ bool CMaskSearchCache::ReadExpected(const std::wstring& sPattern)
 }
 
 // Reads the search and keeps it, within the bound; false when it would go beyond.
+// The names it reports that the listing lacks join m_names.
 bool CMaskSearchCache::ReadSearch(const std::wstring& sPattern)
 {
     Search search;
-    if (!Read(sPattern, search, m_nMaxEntries - std::min(m_nEntries, m_nMaxEntries)))
+    m_bCandidates = false;
+    if (!Read(sPattern, m_names, search, m_nMaxEntries - std::min(m_nEntries, m_nMaxEntries)))
         return false;
-    m_nEntries += search.entries.size();
+    m_nEntries += search.nFound;
     m_searches.push_back(std::move(search));
     return true;
 }
@@ -223,22 +174,31 @@ bool CMaskSearchCache::IsOfFolder(const std::wstring& sPattern) const
 // is kept alone, with the asked pattern's search read right after it.
 bool CMaskSearchCache::CheckListing(const std::wstring& sPattern)
 {
+    CFoldedNames names;
     Search listing;
-    if (!Read(m_sFolder + L"*", listing, m_nMaxEntries))
+    if (!Read(m_sFolder + L"*", names, listing, m_nMaxEntries))
         return GiveUp();
-    if (SameNames(listing, m_listing))
+    if (SameNames(names, listing, nullptr))
         return true;
     m_searches.clear();
-    m_listing = std::move(listing);
+    TakeListing(names, listing);
     CountEntries();
     return ReadSearch(sPattern) || GiveUp();
 }
 
+// A listing read into names of its own becomes the folder's, with no search beside it.
+void CMaskSearchCache::TakeListing(CFoldedNames& names, Search& listing) noexcept
+{
+    std::swap(m_names, names);
+    std::swap(m_listing, listing);
+    m_bCandidates = false;
+}
+
 void CMaskSearchCache::CountEntries() noexcept
 {
-    m_nEntries = m_listing.entries.size();
+    m_nEntries = m_listing.nFound;
     for (const Search& search : m_searches)
-        m_nEntries += search.entries.size();
+        m_nEntries += search.nFound;
 }
 
 void CMaskSearchCache::Expect(const std::vector<std::wstring>& sPatterns)
@@ -254,59 +214,85 @@ bool CMaskSearchCache::GiveUp() noexcept
     return false;
 }
 
-// True when the two searches found exactly the same names.
-bool CMaskSearchCache::SameNames(const Search& a, const Search& b)
+// True when a listing read into names of its own has exactly the names of the kept
+// listing; pAttributes, when given, then receives its attributes by the kept names' indices.
+bool CMaskSearchCache::SameNames(const CFoldedNames& names, const Search& listing, std::vector<DWORD>* pAttributes) const
 {
-    if (a.entries.size() != b.entries.size())
+    if (m_listing.sPattern.empty() || listing.nFound != m_listing.nFound)
         return false;
-    for (const Entry& entry : a.entries) {
-        const auto range = b.entries.equal_range(entry);
-        if (std::none_of(range.first, range.second, [&](const Entry& other) { return other.sName == entry.sName; }))
+    if (pAttributes)
+        pAttributes->assign(m_listing.attributes.size(), kNotFound);
+    for (size_t nIndex = 0; nIndex < names.Size(); ++nIndex) {
+        if (!listing.Has(nIndex))
+            continue;
+        const size_t nKept = m_names.Find(names.Name(nIndex));
+        if (nKept == CFoldedNames::npos || !m_listing.Has(nKept))
             return false;
+        if (pAttributes)
+            (*pAttributes)[nKept] = listing.attributes[nIndex];
     }
     return true;
 }
 
-// Reads every entry the search finds, at most nRoom of them; each one's path is
-// the searched folder joined with its name. False when there are more. The same
-// search as CFileFind's, with the larger buffer the system offers for reading on.
-bool CMaskSearchCache::Read(const std::wstring& sPattern, Search& search, size_t nRoom)
+// Reads every entry the search finds, at most nRoom of them, with each name's index
+// in names (where new names are added); each one's path is the searched folder
+// joined with its name. False when there are more. The same search as CFileFind's,
+// with the larger buffer the system offers for reading on.
+bool CMaskSearchCache::Read(const std::wstring& sPattern, CFoldedNames& names, Search& search, size_t nRoom)
 {
     ++m_nSearches;
     search.sPattern = sPattern;
+    search.attributes.assign(names.Size(), kNotFound);
+    search.nFound = 0;
     WIN32_FIND_DATAW data;
     const FindHandle hFind(FindFirstFileExW(sPattern.c_str(), FindExInfoStandard, &data, FindExSearchNameMatch,
                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (hFind.get() == INVALID_HANDLE_VALUE)
         return true;
     do {
-        if (search.entries.size() >= nRoom)
+        if (search.nFound >= nRoom)
             return false;
-        search.entries.insert(Entry{data.cFileName, data.dwFileAttributes});
+        const size_t nIndex = names.Add(data.cFileName);
+        if (nIndex >= search.attributes.size())
+            search.attributes.resize(nIndex + 1, kNotFound);
+        if (search.attributes[nIndex] == kNotFound)
+            ++search.nFound;
+        search.attributes[nIndex] = data.dwFileAttributes;
     } while (FindNextFileW(hFind.get(), &data));
     return true;
 }
 
-// Found: exactly one entry's path equals the file's path without regard to case.
-// Unsure: several do (names that differ in case alone, on a case-sensitive file
-// system), and the search itself has to tell which one it reports.
-CMaskSearchCache::Match CMaskSearchCache::Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const
+// The names that equal the path's file name without regard to case, looked up once
+// for the questions about one file; none for a path outside the folder.
+const std::vector<size_t>& CMaskSearchCache::Candidates(LPCWSTR pszPath)
 {
-    pFound = nullptr;
-    // The comparison goes character by character: the folder part once, then each name.
+    if (m_bCandidates && m_sCandidatesPath == pszPath)
+        return m_candidates;
+    m_bCandidates = false;
+    m_candidates.clear();
     const size_t nFolder = m_sOrdinaryFolder.size();
-    if (_wcsnicmp(pszPath, m_sOrdinaryFolder.c_str(), nFolder) != 0)
-        return Match::Absent;
-    m_probe.sName.assign(pszPath + nFolder);
-    const auto range = search.entries.equal_range(m_probe);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (_wcsicmp(it->sName.c_str(), pszPath + nFolder) != 0)
+    if (_wcsnicmp(pszPath, m_sOrdinaryFolder.c_str(), nFolder) == 0)
+        m_names.FindNoCase(pszPath + nFolder, m_candidates);
+    m_sCandidatesPath.assign(pszPath);
+    m_bCandidates = true;
+    return m_candidates;
+}
+
+// Found: exactly one name that the search reported equals the file's name without
+// regard to case (the folder parts being equal so too). Unsure: several do (names that
+// differ in case alone, on a case-sensitive file system), and the search itself has to
+// tell which one it reports.
+CMaskSearchCache::Match CMaskSearchCache::Lookup(const Search& search, LPCWSTR pszPath, size_t& nFound)
+{
+    nFound = CFoldedNames::npos;
+    for (size_t nIndex : Candidates(pszPath)) {
+        if (!search.Has(nIndex))
             continue;
-        if (pFound)
+        if (nFound != CFoldedNames::npos)
             return Match::Unsure;
-        pFound = &*it;
+        nFound = nIndex;
     }
-    return pFound ? Match::Found : Match::Absent;
+    return nFound != CFoldedNames::npos ? Match::Found : Match::Absent;
 }
 
 // The found entry's attributes as they are now: those the caller read, when the
@@ -314,19 +300,24 @@ CMaskSearchCache::Match CMaskSearchCache::Lookup(const Search& search, LPCWSTR p
 // they read as the search reported them, nothing changed; otherwise its entry
 // is looked up again by its exact name, the way a search reports it. False when
 // neither tells: the entry is gone, or its name reads as a pattern.
-bool CMaskSearchCache::FoundAsItIsNow(const Entry& entry, LPCWSTR pszPath, DWORD dwAttributesToHide,
-                                      DWORD dwAttributesNow, bool& bFound) const
+bool CMaskSearchCache::FoundAsItIsNow(LPCWSTR pszName, DWORD dwReported, LPCWSTR pszPath,
+                                      DWORD dwAttributesToHide, DWORD dwAttributesNow, bool& bFound) const
 {
     const size_t nFolder = m_sOrdinaryFolder.size();
-    const bool bSamePath = wcsncmp(pszPath, m_sOrdinaryFolder.c_str(), nFolder) == 0 && entry.sName == pszPath + nFolder;
-    const std::wstring sPath = m_sFolder + entry.sName;
-    DWORD dwAttributes = bSamePath && dwAttributesNow != INVALID_FILE_ATTRIBUTES ? dwAttributesNow
-                                                                               : GetFileAttributesW(sPath.c_str());
+    const bool bSamePath = wcsncmp(pszPath, m_sOrdinaryFolder.c_str(), nFolder) == 0 && wcscmp(pszName, pszPath + nFolder) == 0;
+    std::wstring sPath;
+    DWORD dwAttributes = dwAttributesNow;
+    if (!bSamePath || dwAttributesNow == INVALID_FILE_ATTRIBUTES) {
+        sPath = m_sFolder + pszName;
+        dwAttributes = GetFileAttributesW(sPath.c_str());
+    }
     if (dwAttributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    if (dwAttributes != entry.dwAttributes) {
-        if (entry.sName.find_first_of(L"*?<>\"") != std::wstring::npos)
+    if (dwAttributes != dwReported) {
+        if (wcspbrk(pszName, L"*?<>\"") != nullptr)
             return false;
+        if (sPath.empty())
+            sPath = m_sFolder + pszName;
         WIN32_FIND_DATAW data;
         HANDLE hFind = FindFirstFileExW(sPath.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
         if (hFind == INVALID_HANDLE_VALUE)

@@ -2,8 +2,8 @@
 // are decided together, answered from memory as a search made at the moment would answer.
 #pragma once
 #include "MaskSearch.h"
+#include "FoldedNames.h"
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,21 +56,14 @@ public:
     size_t GetEntryCount() const noexcept { return m_nEntries; }
 
 private:
-    struct Entry {
-        std::wstring sName;
-        DWORD dwAttributes; // as the search reported them
-    };
-    // Entries are looked up by their names compared without regard to case.
-    struct FoldedHash {
-        size_t operator()(const Entry& entry) const;
-    };
-    struct FoldedEqual {
-        bool operator()(const Entry& a, const Entry& b) const;
-    };
-    using Entries = std::unordered_multiset<Entry, FoldedHash, FoldedEqual>;
+    static constexpr DWORD kNotFound = INVALID_FILE_ATTRIBUTES;
+    // What one search reported: for each name of m_names (by its index), the attributes
+    // the search gave it, kNotFound for a name it did not report (or came after it).
     struct Search {
         std::wstring sPattern;
-        Entries entries;
+        std::vector<DWORD> attributes;
+        size_t nFound = 0;
+        bool Has(size_t nIndex) const { return nIndex < attributes.size() && attributes[nIndex] != kNotFound; }
     };
     enum class Match { Found, Absent, Unsure };
 
@@ -82,21 +75,28 @@ private:
     bool ReadSearch(const std::wstring& sPattern);
     bool IsOfFolder(const std::wstring& sPattern) const;
     bool CheckListing(const std::wstring& sPattern);
+    void TakeListing(CFoldedNames& names, Search& listing) noexcept;
     void CountEntries() noexcept;
     bool GiveUp() noexcept;
-    static bool SameNames(const Search& a, const Search& b);
-    bool Read(const std::wstring& sPattern, Search& search, size_t nRoom);
-    Match Lookup(const Search& search, LPCWSTR pszPath, const Entry*& pFound) const;
-    bool FoundAsItIsNow(const Entry& entry, LPCWSTR pszPath, DWORD dwAttributesToHide, DWORD dwAttributesNow,
-                        bool& bFound) const;
+    bool SameNames(const CFoldedNames& names, const Search& listing, std::vector<DWORD>* pAttributes) const;
+    bool Read(const std::wstring& sPattern, CFoldedNames& names, Search& search, size_t nRoom);
+    const std::vector<size_t>& Candidates(LPCWSTR pszPath);
+    Match Lookup(const Search& search, LPCWSTR pszPath, size_t& nFound);
+    bool FoundAsItIsNow(LPCWSTR pszName, DWORD dwReported, LPCWSTR pszPath, DWORD dwAttributesToHide,
+                        DWORD dwAttributesNow, bool& bFound) const;
 
     std::wstring m_sFolder;         // the folder part of the patterns kept, as searched
     std::wstring m_sOrdinaryFolder; // the same in its ordinary form, as entries are compared
     bool m_bTooLarge = false;       // the folder is searched at each call
+    CFoldedNames m_names;           // every name the listing or a kept search reported
     Search m_listing;
     std::vector<Search> m_searches;
     std::vector<std::wstring> m_expected; // the patterns the caller said its next questions search
-    mutable Entry m_probe{std::wstring(), 0}; // the name looked up, kept for its storage
+    // The names equal to the last path's name without regard to case: one look-up serves
+    // the questions of all of a file's masks while m_names stays as it is.
+    std::wstring m_sCandidatesPath;
+    std::vector<size_t> m_candidates;
+    bool m_bCandidates = false;
     size_t m_nEntries = 0;
     const size_t m_nMaxEntries;
     unsigned long m_nSearches = 0;
