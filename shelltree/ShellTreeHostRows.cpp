@@ -61,11 +61,15 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     insert.hParent = parent;
     insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    // A name already made goes in with the row: the tree view keeps a copy of the text's length,
-    // where for a row whose text it asks for it keeps a buffer of MAX_PATH characters (520
-    // bytes a row under Wine, half of what a row holds). Any other name is fetched when the
-    // tree view first asks for it, not while enumerating.
-    insert.item.pszText = node->named ? const_cast<LPWSTR>(node->name.c_str()) : LPSTR_TEXTCALLBACKW;
+    // A name already made goes in with the row, which takes it over (the node keeps no second
+    // copy; one whose row fails is named again from its folder): the tree view keeps a copy of
+    // the text's length, where for a row whose text it asks for it keeps a buffer of MAX_PATH
+    // characters (520 bytes a row under Wine, half of what a row held). Any other name is
+    // fetched when the tree view first asks for it, not while enumerating.
+    const bool named = node->named && !node->nameInRow;
+    const NodeName name = named ? std::move(node->name) : NodeName();
+    node->nameInRow = node->nameInRow || named;
+    insert.item.pszText = named ? const_cast<LPWSTR>(name.c_str()) : LPSTR_TEXTCALLBACKW;
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
     // Whether a folder shows an expando is decided when its row is first drawn.
@@ -83,14 +87,7 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     }
     node->handle = reinterpret_cast<HTREEITEM>(
         SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    if (!node->handle)
-        return E_FAIL;
-    if (node->named) {
-        // The row holds the name now; the node keeps no second copy.
-        node->name.clear();
-        node->nameInRow = true;
-    }
-    return S_OK;
+    return node->handle ? S_OK : E_FAIL;
 }
 
 const wchar_t* Host::nameOf(Node* node, wchar_t* buffer, int size) noexcept

@@ -31,7 +31,6 @@ public:
     NodeName() noexcept = default;
     NodeName& operator=(const wchar_t* name);  // throws std::bad_alloc
     NodeName& operator=(const std::wstring& name) { return *this = name.c_str(); }
-    void clear() noexcept { text.reset(); }
     const wchar_t* c_str() const noexcept { return text ? text.get() : L""; }
 
 private:
