@@ -127,6 +127,7 @@ void Model::clear() noexcept
 {
     for (auto& root : list)
         root->removed = true;
+    binder.release();
     std::vector<std::unique_ptr<Root>> gone;
     gone.swap(list);
     for (auto& root : gone)
@@ -145,7 +146,7 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
 {
     Root* root = node->root;
     ComRef<IShellFolder> folder;
-    HRESULT hr = node->item->bindFolder(folder.put());
+    HRESULT hr = binder.bind(node->item.get(), folder.put());
     if (FAILED(hr))
         return hr;
     ComRef<IEnumIDList> ids;

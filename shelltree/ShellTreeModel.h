@@ -5,6 +5,7 @@
 //   Root   a root's enumeration flags, style, filter and node
 //   Model  the roots, and what is done to them
 #pragma once
+#include "ShellTreeFolderBinder.h"
 #include "ShellTreeItem.h"
 #include <commctrl.h>
 #include <memory>
@@ -133,6 +134,7 @@ private:
                              const std::vector<std::string>* keys);
 
     NodeWatcher* watcher;
+    FolderBinder binder;
     std::vector<std::unique_ptr<Root>> list;
     std::vector<std::unique_ptr<Root>> retired;
     int busyDepth = 0;

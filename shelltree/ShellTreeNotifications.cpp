@@ -42,8 +42,14 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
     Node* node = nodeOfItem(info->item);
     if (!node)
         return 0;
-    if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0)
-        lstrcpynW(info->item.pszText, Model::displayName(node), info->item.cchTextMax);
+    if ((info->item.mask & TVIF_TEXT) && info->item.pszText && info->item.cchTextMax > 0) {
+        const wchar_t* name = Model::displayName(node);
+        lstrcpynW(info->item.pszText, name, info->item.cchTextMax);
+        // The tree view keeps a whole name and asks no more: Wine's tree view passes over every
+        // shown row at each expansion, and a row whose text it must ask for costs it more there.
+        if (info->item.mask == TVIF_TEXT && wcslen(name) < static_cast<size_t>(info->item.cchTextMax))
+            info->item.mask |= TVIF_DI_SETITEM;
+    }
     // Whether a folder has children is read when its row is drawn: the tree view also asks for
     // every row while it expands their parent, and a folder not yet read may have some then.
     // With the Empty line, every folder keeps its expando: opening an empty one shows the line.

@@ -3,6 +3,7 @@
 #include "ShellTreeFixtures.h"
 #include "ShellTree.h"
 #include "ShellTreeModel.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,83 @@ TEST_F(ShellTreeModel, LookupWalksDownAndAsksForEachFolderNotListedYet)
     const shelltree::IdList elsewhere = shelltree::idListOf(TempTree().item().get());
     EXPECT_EQ(E_INVALIDARG, model.find(elsewhere.get(), &found, &pending));
     EXPECT_EQ(nullptr, found);
+}
+
+// What a bound folder shows of itself and its entries, to compare two bindings of one folder.
+std::vector<std::wstring> describeFolder(IShellFolder* folder)
+{
+    std::vector<std::wstring> seen;
+    ComRef<IPersistFolder2> persist;
+    CLSID kind = {};
+    shelltree::IdList own;
+    if (FAILED(folder->QueryInterface(IID_PPV_ARGS(persist.put()))) || FAILED(persist->GetClassID(&kind)) ||
+        FAILED(persist->GetCurFolder(own.put())))
+        return {L"(no folder)"};
+    wchar_t text[MAX_PATH] = L"";
+    StringFromGUID2(kind, text, ARRAYSIZE(text));
+    seen.push_back(text);
+    SHGetPathFromIDListW(own.get(), text);
+    seen.push_back(text);
+    ComRef<IEnumIDList> ids;
+    if (folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, ids.put()) != S_OK)
+        return seen;
+    PITEMID_CHILD id = nullptr;
+    std::vector<std::wstring> entries;
+    while (ids->Next(1, &id, nullptr) == S_OK) {
+        STRRET name = {};
+        SFGAOF attributes = SFGAO_FOLDER | SFGAO_FILESYSTEM | SFGAO_HIDDEN | SFGAO_READONLY | SFGAO_HASSUBFOLDER;
+        folder->GetDisplayNameOf(id, SHGDN_FORPARSING, &name);
+        StrRetToBufW(&name, id, text, ARRAYSIZE(text));
+        folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&id), &attributes);
+        entries.push_back(std::wstring(text) + L" " + std::to_wstring(attributes));
+        CoTaskMemFree(id);
+    }
+    std::sort(entries.begin(), entries.end());
+    seen.insert(seen.end(), entries.begin(), entries.end());
+    return seen;
+}
+
+// A plain folder is made by the model itself, and is what the shell's binding gives; a folder
+// that may be a junction is left to the shell.
+TEST_F(ShellTreeModel, FoldersAreBoundAsTheShellBindsThem)
+{
+    struct Case {
+        const wchar_t* folder;
+        DWORD attributes;
+        bool madeHere;
+    } cases[] = {
+        {L"plain", 0, true},
+        {L"hidden", FILE_ATTRIBUTE_HIDDEN, true},
+        {L"read-only", FILE_ATTRIBUTE_READONLY, false},
+        {L"system", FILE_ATTRIBUTE_SYSTEM, false},
+        {L"named.{20D04FE0-3AEA-1069-A2D8-08002B30309D}", 0, false},
+    };
+    shelltree::FolderBinder binder;
+    for (const Case& c : cases) {
+        const std::wstring folder = c.folder;
+        files.add(folder + L"\\sub\\inner.txt");
+        files.add(folder + L"\\file.txt", FILE_ATTRIBUTE_HIDDEN);
+        // The shell honours a desktop.ini only in a folder that keeps the attribute; a file
+        // system may not keep read-only on a folder.
+        if (c.attributes)
+            SetFileAttributesW(files.path(folder).c_str(), c.attributes);
+        const bool kept = (GetFileAttributesW(files.path(folder).c_str()) & c.attributes) == c.attributes;
+        // An item as the model makes it: through its parent folder's listing.
+        Node* parent = addRoot(nullptr);
+        ASSERT_EQ(S_OK, fill(parent));
+        Item* item = nullptr;
+        for (const auto& child : parent->children)
+            if (nameOf(child->item.get()) == folder)
+                item = child->item.get();
+        ASSERT_TRUE(item) << narrow(folder);
+        ComRef<IShellFolder> made, shells;
+        EXPECT_EQ(c.madeHere || !kept, SUCCEEDED(binder.makePlain(item, made.put()))) << narrow(folder);
+        ASSERT_EQ(S_OK, item->bindFolder(shells.put()));
+        ASSERT_EQ(S_OK, binder.bind(item, made.put())) << narrow(folder);
+        EXPECT_EQ(describeFolder(shells.get()), describeFolder(made.get())) << narrow(folder);
+        model.clear();
+    }
+    binder.release();
 }
 
 TEST_F(ShellTreeModel, ARootRemovedUnderAGuardLivesUntilTheGuardEnds)
