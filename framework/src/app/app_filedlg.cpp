@@ -1,5 +1,5 @@
-// CFileDialog over GetOpenFileNameA/GetSaveFileNameA, and the application's
-// File Open / Save As prompt with the templates' filters.
+// CFileDialog over GetOpenFileNameA/GetSaveFileNameA (their library loaded on first use),
+// and the application's File Open / Save As prompt with the templates' filters.
 #include <afxwin.h>
 #include <afxdlgs.h>
 #include <shlwapi.h>
@@ -77,6 +77,17 @@ private:
     HHOOK m_hHook;
 };
 
+// The common dialogs' library is loaded when a file dialog first opens: linked to the
+// program, it (and the print spooler it brings) would be loaded at every start. Without it
+// the dialog counts as cancelled.
+BOOL ShowFileDialog(BOOL bOpen, OPENFILENAMEA* pOfn)
+{
+    typedef BOOL(WINAPI * FileDialogProc)(LPOPENFILENAMEA);
+    static const HMODULE hDialogs = ::LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const FARPROC proc = hDialogs ? ::GetProcAddress(hDialogs, bOpen ? "GetOpenFileNameA" : "GetSaveFileNameA") : nullptr;
+    return proc ? reinterpret_cast<FileDialogProc>(reinterpret_cast<void*>(proc))(pOfn) : FALSE;
+}
+
 }  // namespace
 
 INT_PTR CFileDialog::DoModal()
@@ -87,7 +98,7 @@ INT_PTR CFileDialog::DoModal()
     if (m_ofn.hwndOwner && !::IsWindow(m_ofn.hwndOwner))
         m_ofn.hwndOwner = nullptr;
     MessageBoxCaptions captions;
-    BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+    BOOL ok = ShowFileDialog(m_bOpenFileDialog, &m_ofn);
     return ok ? IDOK : IDCANCEL;
 }
 
