@@ -150,24 +150,25 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     const auto folderList = std::make_shared<const IdList>(node->item->idList());
     if (!*folderList)
         return E_OUTOFMEMORY;
+    // The children's paths for the filter are made from the folder's.
+    const std::wstring folderPath = files && root->filter ? fileSystemPath(node->item.get()) : std::wstring();
     FileNames names;
     std::vector<std::string> keys;
     bool keyed = files;
     PITEMID_CHILD childId = nullptr;
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
         std::unique_ptr<Node> child;
-        hr = makeChild(node, folder.get(), folderList, childId, junctions, child);
+        ChildFile file;
+        hr = makeChild(node, folder.get(), folderList, childId, junctions, keyed ? &folderPath : nullptr, file, child);
         if (FAILED(hr))
             return hr;
         if (!child)
             continue;
-        std::wstring fileName;
-        DWORD attributes = 0;
-        if (keyed && fileOf(folder.get(), child->item->childId(), fileName, attributes)) {
-            keys.push_back(sortKey(fileName.c_str()));
-            child->named = !mayNameItself(attributes);
+        if (keyed && file.known) {
+            keys.push_back(sortKey(file.name.c_str()));
+            child->named = !mayNameItself(file.attributes);
             if (child->named)
-                child->name = names.displayName(fileName.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+                child->name = names.displayName(file.name.c_str(), (file.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
         } else {
             keyed = false;
         }
@@ -178,7 +179,8 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
 }
 
 HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
-                         PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made)
+                         PITEMID_CHILD childId, bool junctions, const std::wstring* folderPath, ChildFile& file,
+                         std::unique_ptr<Node>& made)
 {
     constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
     SFGAOF attributes = asked;
@@ -188,9 +190,15 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     HRESULT hr = Item::createChild(folder, folderList, childId, attributes, asked, item.put());
     if (FAILED(hr))
         return hr;
+    file.known = folderPath && fileOf(folder, item->childId(), file.name, file.attributes);
     Root* root = node->root;
-    if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
-        return S_OK;
+    if (root->filter) {
+        const bool madePath = file.known && !folderPath->empty();
+        const std::wstring path = madePath ? childPath(*folderPath, file.name) : std::wstring();
+        const Item::PathLent lent(item.get(), path.empty() ? nullptr : &path);
+        if (root->filter->IncludeItem(item.get()) != S_OK)
+            return S_OK;
+    }
     made = std::make_unique<Node>();
     made->watcher = watcher;
     made->parent = node;
@@ -212,7 +220,8 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD child
         ILFree(own);
         return E_OUTOFMEMORY;
     }
-    const HRESULT hr = makeChild(node, folder, folderList, own, junctions, made);
+    ChildFile file;
+    const HRESULT hr = makeChild(node, folder, folderList, own, junctions, nullptr, file, made);
     if (FAILED(hr))
         return hr;
     return made ? S_OK : S_FALSE;

@@ -109,10 +109,20 @@ public:
     static bool mayHaveChildren(Node* node) noexcept;
 
 private:
+    // What a file-system child's ID tells of it.
+    struct ChildFile {
+        std::wstring name;  // its file name
+        DWORD attributes = 0;
+        bool known = false;
+    };
+
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
     // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
+    // With `folderPath` (in a file-system folder; empty when no filter asks for paths) the
+    // child's file is read first into `file`, and the filter is lent the path made of it.
     HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
-                      PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made);
+                      PITEMID_CHILD childId, bool junctions, const std::wstring* folderPath, ChildFile& file,
+                      std::unique_ptr<Node>& made);
     static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
                              const std::vector<std::string>* keys);
 
