@@ -151,7 +151,9 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     if (!*folderList)
         return E_OUTOFMEMORY;
     // The children's paths for the filter are made from the folder's.
-    const std::wstring folderPath = files && root->filter ? fileSystemPath(node->item.get()) : std::wstring();
+    ChildPaths paths;
+    if (files && root->filter)
+        paths.folder = fileSystemPath(node->item.get());
     FileNames names;
     std::vector<std::string> keys;
     bool keyed = files;
@@ -159,7 +161,7 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
         std::unique_ptr<Node> child;
         ChildFile file;
-        hr = makeChild(node, folder.get(), folderList, childId, junctions, keyed ? &folderPath : nullptr, file, child);
+        hr = makeChild(node, folder.get(), folderList, childId, junctions, keyed ? &paths : nullptr, file, child);
         if (FAILED(hr))
             return hr;
         if (!child)
@@ -179,7 +181,7 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
 }
 
 HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const IdList>& folderList,
-                         PITEMID_CHILD childId, bool junctions, const std::wstring* folderPath, ChildFile& file,
+                         PITEMID_CHILD childId, bool junctions, ChildPaths* paths, ChildFile& file,
                          std::unique_ptr<Node>& made)
 {
     constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
@@ -190,11 +192,10 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     HRESULT hr = Item::createChild(folder, folderList, childId, attributes, asked, item.put());
     if (FAILED(hr))
         return hr;
-    file.known = folderPath && fileOf(folder, item->childId(), file.name, file.attributes);
+    file.known = paths && fileOf(folder, item->childId(), file.name, file.attributes);
     Root* root = node->root;
     if (root->filter) {
-        const bool madePath = file.known && !folderPath->empty();
-        const std::wstring path = madePath ? childPath(*folderPath, file.name) : std::wstring();
+        const std::wstring path = file.known ? madePath(folder, item->childId(), *paths, file.name) : std::wstring();
         const Item::PathLent lent(item.get(), path.empty() ? nullptr : &path);
         if (root->filter->IncludeItem(item.get()) != S_OK)
             return S_OK;
@@ -207,6 +208,28 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     made->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
     made->item = std::move(item);
     return S_OK;
+}
+
+// The child's path made from its folder's, empty when the folder is to be asked: the first
+// child of each folder is checked against the folder's own answer, and a folder that spells
+// its children's paths otherwise (a junction to another place) is asked for every child.
+std::wstring Model::madePath(IShellFolder* folder, PCUITEMID_CHILD id, ChildPaths& paths, const std::wstring& fileName)
+{
+    if (paths.folder.empty())
+        return std::wstring();
+    std::wstring path = childPath(paths.folder, fileName);
+    if (paths.checked)
+        return path;
+    paths.checked = true;
+    STRRET name = {};
+    LPWSTR answer = nullptr;
+    if (FAILED(folder->GetDisplayNameOf(id, SHGDN_FORPARSING, &name)) || FAILED(StrRetToStrW(&name, id, &answer)) ||
+        path != answer) {
+        paths.folder.clear();
+        path.clear();
+    }
+    CoTaskMemFree(answer);
+    return path;
 }
 
 // An entry found later (the live tree) is made as its folder's enumeration makes one.
