@@ -48,11 +48,14 @@ void FindExtension(const std::wstring& sName, size_t& nBegin, size_t& nEnd)
 // row): the ordinary rules resolve them, while the literal form would keep them as names.
 bool HasComponentToResolve(const std::wstring& sPath, size_t nFrom)
 {
+    // In place: the filter asks this of every item's path.
     size_t nStart = nFrom;
     while (nStart <= sPath.size()) {
         const size_t nEnd = std::min(sPath.find(L'\\', nStart), sPath.size());
-        const std::wstring sComponent = sPath.substr(nStart, nEnd - nStart);
-        if (sComponent == L"." || sComponent == L".." || (sComponent.empty() && nEnd < sPath.size()))
+        const size_t nLength = nEnd - nStart;
+        const wchar_t* pszComponent = sPath.c_str() + nStart;
+        const bool bDots = (nLength == 1 || nLength == 2) && pszComponent[0] == L'.' && pszComponent[nLength - 1] == L'.';
+        if (bDots || (nLength == 0 && nEnd < sPath.size()))
             return true;
         nStart = nEnd + 1;
     }

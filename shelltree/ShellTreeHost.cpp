@@ -7,10 +7,11 @@ namespace shelltree {
 
 // ---- Windows -------------------------------------------------------------------------------
 
-void Host::attach(HWND hostWindow, HWND treeWindow, NSTCSTYLE style) noexcept
+void Host::attach(HWND hostWindow, HWND treeWindow, WNDPROC treeViewProc, NSTCSTYLE style) noexcept
 {
     host = hostWindow;
     tree = treeWindow;
+    treeProc = treeViewProc;
     rowIcons.attach(host, tree);
     if (Shell_GetImageLists(nullptr, &images))
         TreeView_SetImageList(tree, images, TVSIL_NORMAL);
@@ -36,6 +37,7 @@ void Host::release() noexcept
     checkKinds = 0;
     host = nullptr;
     tree = nullptr;
+    treeProc = nullptr;
 }
 
 void Host::dropStateImages() noexcept

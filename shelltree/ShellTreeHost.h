@@ -28,7 +28,8 @@ public:
     Host& operator=(const Host&) = delete;
 
     // ---- Windows
-    void attach(HWND host, HWND tree, NSTCSTYLE style) noexcept;
+    // `treeViewProc` is the tree view's own window procedure, under ours.
+    void attach(HWND host, HWND tree, WNDPROC treeViewProc, NSTCSTYLE style) noexcept;
     // The windows are going: everything they showed, the sink and the site are released.
     void release() noexcept;
     // Our check boxes leave before the tree view goes, whatever it does with its lists.
@@ -93,6 +94,7 @@ private:
 
     HWND host = nullptr;
     HWND tree = nullptr;
+    WNDPROC treeProc = nullptr;
     HIMAGELIST images = nullptr;       // the system's; never destroyed by us
     HIMAGELIST stateImages = nullptr;  // ours: the check boxes of the kinds in checkKinds
     NSTCSTYLE checkKinds = 0;

@@ -85,8 +85,11 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
         insert.item.stateMask = TVIS_STATEIMAGEMASK;
         insert.item.state = INDEXTOSTATEIMAGEMASK(1);
     }
-    node->handle = reinterpret_cast<HTREEITEM>(
-        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    // Straight to the tree view: our window procedure has nothing to do with an insertion, and
+    // under Wine a sent message costs as much again as the insertion itself.
+    const LPARAM what = reinterpret_cast<LPARAM>(&insert);
+    node->handle = reinterpret_cast<HTREEITEM>(treeProc ? CallWindowProcW(treeProc, tree, TVM_INSERTITEMW, 0, what)
+                                                        : SendMessageW(tree, TVM_INSERTITEMW, 0, what));
     return node->handle ? S_OK : E_FAIL;
 }
 

@@ -44,7 +44,21 @@ bool split(PCIDLIST_ABSOLUTE absolute, std::shared_ptr<const FolderIds>& parentL
     return parentList != nullptr;
 }
 
+// The path lent to one item of this thread (Item::PathLent).
+struct LentPath {
+    const void* item;
+    const std::wstring* path;
+};
+thread_local LentPath lentPath = {nullptr, nullptr};
+
 } // namespace
+
+Item::PathLent::PathLent(const Item* item, const std::wstring* path) noexcept
+{
+    lentPath = {path ? item : nullptr, path};
+}
+
+Item::PathLent::~PathLent() { lentPath = {nullptr, nullptr}; }
 
 IdList idListOf(IUnknown* object) noexcept
 {
@@ -299,6 +313,8 @@ IFACEMETHODIMP Item::GetDisplayName(SIGDN sigdnName, LPWSTR* ppszName)
     if (!ppszName)
         return E_POINTER;
     *ppszName = nullptr;
+    if (sigdnName == SIGDN_FILESYSPATH && lentPath.item == this)
+        return SHStrDupW(lentPath.path->c_str(), ppszName);
     // The low word of a SIGDN value is the SHGDN form the folder understands.
     const SHGDNF form = static_cast<DWORD>(sigdnName) & 0xFFFF;
     STRRET name = {};

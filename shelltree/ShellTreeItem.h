@@ -61,6 +61,17 @@ public:
     // Attributes of `mask`, from what enumeration already learnt where it can.
     SFGAOF attributesOf(SFGAOF mask) noexcept;
 
+    // While it lives, `item` answers SIGDN_FILESYSPATH on this thread with `path`, which the
+    // caller made as the shell would (childPath), and asks its folder nothing: the enumeration
+    // lends it while the root's filter decides a new item. One item at a time.
+    class PathLent {
+    public:
+        PathLent(const Item* item, const std::wstring* path) noexcept;
+        ~PathLent();
+        PathLent(const PathLent&) = delete;
+        PathLent& operator=(const PathLent&) = delete;
+    };
+
     // IUnknown
     IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     IFACEMETHODIMP_(ULONG) AddRef() override;

@@ -160,24 +160,27 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     const auto folderList = node->item->folderIds();
     if (!folderList)
         return E_OUTOFMEMORY;
+    // The children's paths for the filter are made from the folder's.
+    ChildPaths paths;
+    if (files && root->filter)
+        paths.folder = fileSystemPath(node->item.get());
     FileNames names;
     std::vector<std::string> keys;
     bool keyed = files;
     PITEMID_CHILD childId = nullptr;
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
         std::unique_ptr<Node> child;
-        hr = makeChild(node, folder.get(), folderList, childId, junctions, child);
+        ChildFile file;
+        hr = makeChild(node, folder.get(), folderList, childId, junctions, keyed ? &paths : nullptr, file, child);
         if (FAILED(hr))
             return hr;
         if (!child)
             continue;
-        std::wstring fileName;
-        DWORD attributes = 0;
-        if (keyed && fileOf(folder.get(), child->item->childId(), fileName, attributes)) {
-            keys.push_back(sortKey(fileName.c_str()));
-            child->named = !mayNameItself(attributes);
+        if (keyed && file.known) {
+            keys.push_back(sortKey(file.name.c_str()));
+            child->named = !mayNameItself(file.attributes);
             if (child->named)
-                child->name = names.displayName(fileName.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+                child->name = names.displayName(file.name.c_str(), (file.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
         } else {
             keyed = false;
         }
@@ -188,7 +191,8 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
 }
 
 HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const FolderIds>& folderList,
-                         PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made)
+                         PITEMID_CHILD childId, bool junctions, ChildPaths* paths, ChildFile& file,
+                         std::unique_ptr<Node>& made)
 {
     constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
     SFGAOF attributes = asked;
@@ -198,9 +202,14 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     HRESULT hr = Item::createChild(folder, folderList, childId, attributes, asked, item.put());
     if (FAILED(hr))
         return hr;
+    file.known = paths && fileOf(folder, item->childId(), file.name, file.attributes);
     Root* root = node->root;
-    if (root->filter && root->filter->IncludeItem(item.get()) != S_OK)
-        return S_OK;
+    if (root->filter) {
+        const std::wstring path = file.known ? madePath(folder, item->childId(), *paths, file.name) : std::wstring();
+        const Item::PathLent lent(item.get(), path.empty() ? nullptr : &path);
+        if (root->filter->IncludeItem(item.get()) != S_OK)
+            return S_OK;
+    }
     made = std::make_unique<Node>();
     made->parent = node;
     made->root = root;
@@ -208,6 +217,28 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     made->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
     made->item = std::move(item);
     return S_OK;
+}
+
+// The child's path made from its folder's, empty when the folder is to be asked: the first
+// child of each folder is checked against the folder's own answer, and a folder that spells
+// its children's paths otherwise (a junction to another place) is asked for every child.
+std::wstring Model::madePath(IShellFolder* folder, PCUITEMID_CHILD id, ChildPaths& paths, const std::wstring& fileName)
+{
+    if (paths.folder.empty())
+        return std::wstring();
+    std::wstring path = childPath(paths.folder, fileName);
+    if (paths.checked)
+        return path;
+    paths.checked = true;
+    STRRET name = {};
+    LPWSTR answer = nullptr;
+    if (FAILED(folder->GetDisplayNameOf(id, SHGDN_FORPARSING, &name)) || FAILED(StrRetToStrW(&name, id, &answer)) ||
+        path != answer) {
+        paths.folder.clear();
+        path.clear();
+    }
+    CoTaskMemFree(answer);
+    return path;
 }
 
 // An entry found later (the live tree) is made as its folder's enumeration makes one.
@@ -221,7 +252,8 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, PCUITEMID_CHILD child
         ILFree(own);
         return E_OUTOFMEMORY;
     }
-    const HRESULT hr = makeChild(node, folder, folderList, own, junctions, made);
+    ChildFile file;
+    const HRESULT hr = makeChild(node, folder, folderList, own, junctions, nullptr, file, made);
     if (FAILED(hr))
         return hr;
     return made ? S_OK : S_FALSE;

@@ -126,10 +126,27 @@ public:
     static bool mayHaveChildren(Node* node) noexcept;
 
 private:
+    // What a file-system child's ID tells of it.
+    struct ChildFile {
+        std::wstring name;  // its file name
+        DWORD attributes = 0;
+        bool known = false;
+    };
+    // A folder's path, from which its children's are made for the filter.
+    struct ChildPaths {
+        std::wstring folder;   // empty: the filter's item asks the folder
+        bool checked = false;  // the first child's made path was found to be the folder's answer
+    };
+
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
     // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
+    // With `paths` (in a file-system folder) the child's file is read first into `file`, and
+    // the filter is lent the path made of it.
     HRESULT makeChild(Node* node, IShellFolder* folder, const std::shared_ptr<const FolderIds>& folderList,
-                      PITEMID_CHILD childId, bool junctions, std::unique_ptr<Node>& made);
+                      PITEMID_CHILD childId, bool junctions, ChildPaths* paths, ChildFile& file,
+                      std::unique_ptr<Node>& made);
+    static std::wstring madePath(IShellFolder* folder, PCUITEMID_CHILD id, ChildPaths& paths,
+                                 const std::wstring& fileName);
     static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
                              const std::vector<std::string>* keys);
 

@@ -63,4 +63,15 @@ std::wstring FileNames::displayName(const wchar_t* fileName, bool folder)
     return std::wstring(fileName, extension);
 }
 
+std::wstring childPath(const std::wstring& folderPath, const std::wstring& fileName)
+{
+    std::wstring path;
+    path.reserve(folderPath.size() + 1 + fileName.size());
+    path = folderPath;
+    if (!path.empty() && path.back() != L'\\')
+        path += L'\\';
+    path += fileName;
+    return path;
+}
+
 } // namespace shelltree

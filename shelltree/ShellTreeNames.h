@@ -28,4 +28,9 @@ private:
     std::unordered_map<std::wstring, bool> neverShown;  // lower-case extension -> its type says hide
 };
 
+// The file-system path of the entry `fileName` (its in-folder parsing name) of the folder at
+// `folderPath`, as the shell spells it (GetDisplayNameOf with SHGDN_FORPARSING): one separator
+// between them, none added after a drive root's.
+std::wstring childPath(const std::wstring& folderPath, const std::wstring& fileName);
+
 } // namespace shelltree

@@ -142,7 +142,7 @@ HRESULT Windows::create(HWND parent, const RECT& rect, NSTCSTYLE style) noexcept
     }
     SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Windows::treeProc));
     SendMessageW(tree, CCM_SETVERSION, 6, 0);
-    host.attach(window, tree, style);
+    host.attach(window, tree, next, style);
     // As Windows' control does, it holds itself while its window exists.
     owner->AddRef();
     holdsItself = true;

@@ -62,6 +62,8 @@ TEST(SylvanetPaths, LiteralFormOnlyForPathsItTakesAsWrittenAndBack)
         {L"C:\\a\\..\\b", L"C:\\a\\..\\b", L"C:\\a\\..\\b"},               // components to resolve
         {L"C:\\a\\.\\b", L"C:\\a\\.\\b", L"C:\\a\\.\\b"},
         {L"C:\\a\\\\b", L"C:\\a\\\\b", L"C:\\a\\\\b"},
+        {L"C:\\a\\..", L"C:\\a\\..", L"C:\\a\\.."},                     // at the end too
+        {L"C:\\a\\...\\.b\\c..", L"\\\\?\\C:\\a\\...\\.b\\c..", L"C:\\a\\...\\.b\\c.."},  // names of dots
         {L"C:x", L"C:x", L"C:x"},                                      // relative to a drive
         {L"dir\\x", L"dir\\x", L"dir\\x"},
         {L"", L"", L""},

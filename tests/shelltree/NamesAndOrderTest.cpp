@@ -1,6 +1,7 @@
-// Names and order made from the enumeration's own data, against the shell's own answers for
-// the same items: GetDisplayNameOf(SHGDN_INFOLDER | SHGDN_NORMAL) with the "hide extensions"
-// setting off and on, and CompareIDs' order, over a folder of many kinds of names.
+// Names, paths and order made from the enumeration's own data, against the shell's own answers
+// for the same items: GetDisplayNameOf(SHGDN_INFOLDER | SHGDN_NORMAL) with the "hide extensions"
+// setting off and on, GetDisplayNameOf(SHGDN_FORPARSING), and CompareIDs' order, over a folder
+// of many kinds of names.
 #include "ShellTreeNames.h"
 #include "ShellTreeOrder.h"
 #include "ShellTreeFixtures.h"
@@ -188,6 +189,17 @@ protected:
         folder.reset();
     }
 
+    // Our control in `parent`, showing the folder expanded through `filter`.
+    void showTree(HWND parent, IShellItemFilter* filter, ComRef<INameSpaceTreeControl>& control)
+    {
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(control.put())));
+        RECT rect = {0, 0, 400, 500};
+        ASSERT_EQ(S_OK, control->Initialize(parent, &rect, NSTCS_HASEXPANDOS));
+        ASSERT_EQ(S_OK, control->AppendRoot(tree.item().get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS,
+                                            NSTCRS_EXPANDED, filter));
+    }
+
     static bool isFolder(const Child& child) { return (child.data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
     TempTree tree;
@@ -242,6 +254,68 @@ TEST_F(NamesAndOrder, KeysSortAsCompareIDs)
     EXPECT_EQ(shellOrder, ourOrder);
 }
 
+// Records the file-system path each offered item gives.
+class PathFilter final : public IShellItemFilter {
+public:
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        static const QITAB table[] = {QITABENT(PathFilter, IShellItemFilter), {nullptr, 0}};
+        return QISearch(this, table, riid, ppv);
+    }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+    IFACEMETHODIMP IncludeItem(IShellItem* psi) override
+    {
+        paths.push_back(nameOf(psi, SIGDN_FILESYSPATH));
+        return S_OK;
+    }
+    IFACEMETHODIMP GetEnumFlagsForItem(IShellItem*, SHCONTF*) override { return E_NOTIMPL; }
+
+    LONG refs = 1;
+    std::vector<std::wstring> paths;
+};
+
+// The paths made from a folder's path and the file names are the shell's, in a folder and in
+// a drive root; the filter is given the same.
+TEST_F(NamesAndOrder, PathsAreTheShells)
+{
+    const std::wstring folderPath = nameOf(tree.item().get(), SIGDN_FILESYSPATH);
+    std::vector<std::wstring> expected;
+    std::string wrong;
+    for (const Child& child : children) {
+        expected.push_back(shellName(folder.get(), child.id, SHGDN_FORPARSING));
+        const std::wstring made = shelltree::childPath(folderPath, child.fileName);
+        if (made != expected.back())
+            wrong += "\n  shell [" + utf8(expected.back()) + "], ours [" + utf8(made) + "]";
+    }
+    EXPECT_EQ("", wrong);
+
+    ComRef<IShellItem> drive;
+    ComRef<IShellFolder> driveFolder;
+    ComRef<IEnumIDList> list;
+    ASSERT_EQ(S_OK, SHCreateItemFromParsingName(L"C:\\", nullptr, IID_PPV_ARGS(drive.put())));
+    ASSERT_EQ(S_OK, drive->BindToHandler(nullptr, BHID_SFObject, IID_PPV_ARGS(driveFolder.put())));
+    ASSERT_EQ(S_OK, driveFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, list.put()));
+    PITEMID_CHILD id = nullptr;
+    int compared = 0;
+    while (list->Next(1, &id, nullptr) == S_OK) {
+        const std::wstring name = shellName(driveFolder.get(), id, SHGDN_INFOLDER | SHGDN_FORPARSING);
+        EXPECT_EQ(shellName(driveFolder.get(), id, SHGDN_FORPARSING), shelltree::childPath(L"C:\\", name));
+        ILFree(id);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+
+    ParentWindow parent;
+    PathFilter filter;
+    ComRef<INameSpaceTreeControl> control;
+    ASSERT_NO_FATAL_FAILURE(showTree(parent.get(), &filter, control));
+    control->RemoveAllRoots();
+    std::sort(expected.begin(), expected.end());
+    std::sort(filter.paths.begin(), filter.paths.end());
+    EXPECT_EQ(expected, filter.paths);
+}
+
 // The control itself shows those names in that order, with the extensions hidden.
 TEST_F(NamesAndOrder, TheTreeShowsTheShellsNamesInTheShellsOrder)
 {
@@ -259,12 +333,7 @@ TEST_F(NamesAndOrder, TheTreeShowsTheShellsNamesInTheShellsOrder)
 
     ParentWindow parent;
     ComRef<INameSpaceTreeControl> control;
-    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
-                                     IID_PPV_ARGS(control.put())));
-    RECT rect = {0, 0, 400, 500};
-    ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
-    ASSERT_EQ(S_OK, control->AppendRoot(tree.item().get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED,
-                                        nullptr));
+    ASSERT_NO_FATAL_FAILURE(showTree(parent.get(), nullptr, control));
     pump();
     HWND view = treeOf(control.get());
     std::string shown;
