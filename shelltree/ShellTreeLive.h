@@ -12,11 +12,13 @@
 
 namespace shelltree {
 
+class FileNames;
 class Host;
 
 class Live final : public ChangeTarget, public NodeWatcher {
 public:
     static constexpr UINT_PTR changeTimer = 0x5E17;  // the queue's timer on the host window
+    static constexpr UINT_PTR redrawTimer = 0x5E18;  // the tree view's redraw back on, after a burst
     static constexpr ULONGLONG redrawPause = 1000;    // ms the tree view's redraw stays off at most
 
     // `next` hears of every node that goes after us (the icons).
@@ -43,7 +45,7 @@ public:
 
     void nodeGone(Node* node) noexcept override;
 
-    void batchStarting() noexcept override;
+    void batchStarting(size_t changes, bool rereading) noexcept override;
     void batchDone() noexcept override;
     void applyChange(const FolderChange& change) noexcept override;
     bool rereadFolder(UINT folder, bool restart, ULONGLONG deadline) noexcept override;
@@ -76,7 +78,14 @@ private:
     std::unique_ptr<ChangeQueue> queue;
     std::unordered_map<UINT, std::unique_ptr<Folder>> folders;  // by watch id
     std::unordered_map<Node*, UINT> watchOf;
-    ULONGLONG redrawOffSince = 0;  // when the tree view's redraw was turned off; 0 while it is on
+    std::unique_ptr<FileNames> names;  // within a batch
+    enum class Quiet { none, drawing, layout };  // what of the tree view is off for a burst
+    Quiet quiet = Quiet::none;
+    ULONGLONG redrawOffSince = 0;  // when it went off
+    bool visibleWhenOff = true;    // the tree view was neither held nor hidden when it went off
 };
+
+// Trees of the process whose changes are being applied, their redraw off meanwhile.
+LONG liveTreesUpdating() noexcept;
 
 } // namespace shelltree

@@ -14,6 +14,7 @@
 namespace shelltree {
 
 struct Node;
+class FileNames;
 struct Root;
 
 // Told when a node goes, so that nothing is left waiting for it.
@@ -104,6 +105,8 @@ public:
     // A hidden root is found too, though it has no row.
     HRESULT find(PCIDLIST_ABSOLUTE target, Node** found, Node** pending) const;
     static const std::wstring& displayName(Node* node);
+    // Names a child of a file-system folder from its file name, as the listing names it.
+    static void nameFromFile(Node* child, FileNames& names);
     // Whether the node shows an expando before it is opened: a folder known to have no
     // children shows none. Decided once, when the row is first drawn.
     static bool mayHaveChildren(Node* node) noexcept;
