@@ -106,6 +106,7 @@ void Live::stop() noexcept
     watcher.reset();
     folders.clear();
     watchOf.clear();
+    parents.clear();
     window = nullptr;
 }
 
@@ -213,6 +214,8 @@ void Live::nodeGone(Node* node) noexcept
     if (next)
         next->nodeGone(node);
     unwatch(node);
+    if (!node->parent)
+        forgetRoot(node);
     Folder* parent = node->parent ? folderOf(node->parent) : nullptr;
     if (!parent)
         return;
@@ -301,9 +304,16 @@ void Live::redrawOn() noexcept
 void Live::applyChange(const FolderChange& change) noexcept
 {
     Folder* folder = folderOf(change.folder);
-    if (!folder || Model::gone(folder->node) || !folder->node->enumerated)
-        return;
     Model::Guard guard(host.model());
+    if (!folder) {
+        try {
+            rootParentChanged(change);
+        } catch (...) {
+        }
+        return;
+    }
+    if (Model::gone(folder->node) || !folder->node->enumerated)
+        return;
     try {
         if (change.kind == FolderChange::Kind::renamed)
             rename(*folder, change.name, change.newName);
@@ -318,6 +328,15 @@ void Live::applyChange(const FolderChange& change) noexcept
 
 bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
 {
+    if (parents.count(id)) {
+        // Every root of the folder is looked at: what is no longer there goes.
+        Model::Guard guard(host.model());
+        try {
+            rootParentChanged({id, FolderChange::Kind::overflow, {}, {}});
+        } catch (...) {
+        }
+        return true;
+    }
     Folder* folder = folderOf(id);
     if (!folder || Model::gone(folder->node) || !folder->node->enumerated)
         return true;
@@ -483,18 +502,24 @@ void Live::merge(Folder& folder, Node* existing, std::unique_ptr<Node> found)
         return;
     }
     replaceItem(existing, found->item);
-    if (existing->folder && !existing->enumerated && existing->handle) {
-        // Its own entries changed: whether it has an expando is decided again when it is drawn.
-        existing->childrenKnown = false;
-        TVITEMW row = {};
-        row.mask = TVIF_HANDLE | TVIF_CHILDREN;
-        row.hItem = existing->handle;
-        row.cChildren = I_CHILDRENCALLBACK;
-        SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
-        RECT area = {};
-        if (TreeView_GetItemRect(host.treeView(), existing->handle, &area, FALSE))
-            InvalidateRect(host.treeView(), &area, TRUE);
-    }
+    redecideExpando(existing);
+}
+
+// A folder not listed whose own entries changed: whether it has an expando is decided again
+// when its row is drawn.
+void Live::redecideExpando(Node* folder) noexcept
+{
+    if (!folder->folder || folder->enumerated || !folder->handle)
+        return;
+    folder->childrenKnown = false;
+    TVITEMW row = {};
+    row.mask = TVIF_HANDLE | TVIF_CHILDREN;
+    row.hItem = folder->handle;
+    row.cChildren = I_CHILDRENCALLBACK;
+    SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    RECT area = {};
+    if (TreeView_GetItemRect(host.treeView(), folder->handle, &area, FALSE))
+        InvalidateRect(host.treeView(), &area, TRUE);
 }
 
 void Live::rename(Folder& folder, const std::wstring& from, const std::wstring& to)

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace shelltree {
 
@@ -35,6 +37,9 @@ public:
     // made meanwhile is missed), or an enumerated folder is shown again (`readAgain` true: what
     // changed while it was not watched is read).
     void watch(Node* folder, bool readAgain) noexcept;
+    // A root is shown: the folder that holds its own folder is watched, so that the root goes
+    // when its folder is deleted, follows a rename, and has its expando decided again.
+    void watchRoot(Node* root) noexcept;
     // A folder collapsed, or could not be listed: it and the folders under it are not watched.
     void unwatchTree(Node* folder) noexcept;
     // The host window's messages of the watcher and of the queue's timer; true when taken.
@@ -52,6 +57,11 @@ public:
 
 private:
     struct Folder;
+    // A folder that holds the folders of shown roots, and those roots with their entry names.
+    struct RootParent {
+        std::wstring path;
+        std::vector<std::pair<Node*, std::wstring>> roots;  // names in lower case
+    };
     Folder* folderOf(UINT id) noexcept;
     Folder* folderOf(Node* node) noexcept;
     void unwatch(Node* node) noexcept;
@@ -69,6 +79,11 @@ private:
     void resortRows(Node* parent) noexcept;
     void setExpando(Node* folder) noexcept;
     void redrawOn() noexcept;
+    void redecideExpando(Node* folder) noexcept;
+    void rootParentChanged(const FolderChange& change);
+    void rootGone(Node* root) noexcept;
+    void rootRenamed(Node* root, const std::wstring& path);
+    void forgetRoot(Node* root) noexcept;
 
     Host& host;
     NodeWatcher* next;
@@ -78,6 +93,7 @@ private:
     std::unique_ptr<ChangeQueue> queue;
     std::unordered_map<UINT, std::unique_ptr<Folder>> folders;  // by watch id
     std::unordered_map<Node*, UINT> watchOf;
+    std::unordered_map<UINT, std::unique_ptr<RootParent>> parents;  // the roots' parent folders, by watch id
     std::unique_ptr<FileNames> names;  // within a batch
     enum class Quiet { none, drawing, layout };  // what of the tree view is off for a burst
     Quiet quiet = Quiet::none;
