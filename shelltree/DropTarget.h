@@ -69,6 +69,7 @@ private:
     std::wstring rowFolder;           // or its path, when files go into a file-system folder
     DWORD rowEffectShown = DROPEFFECT_NONE;  // the effect last answered over the row
     bool refused = false;             // the drop handler refused this row
+    HTREEITEM hoverRow = nullptr;     // the row the cursor stays over, since `hoverSince`
     ULONGLONG hoverSince = 0;
     ULONGLONG lastScroll = 0;
 };

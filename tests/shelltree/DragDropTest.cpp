@@ -416,3 +416,96 @@ TEST(InProcessDrag, WithDragAndDropDisabledNoDropReachesTheTree)
     }
     EXPECT_EQ(0, ShellTreeLiveObjects());
 }
+
+TEST(InProcessDrag, ADragWithinOneTreeDropsOnTheRowUnderTheCursor)
+{
+    ASSERT_EQ(0, ShellTreeLiveObjects());
+    TempTree files;
+    files.add(L"to\\moved.txt");
+    files.add(L"to\\folder\\");
+    {
+        TreeAt to(files, L"to", 320);
+        const HTREEITEM folder = findTreeItem(to.tree, TreeView_GetRoot(to.tree), L"folder");
+        const HTREEITEM moved = findTreeItem(to.tree, TreeView_GetRoot(to.tree), L"moved.txt");
+        ASSERT_TRUE(folder && moved);
+        // Wine's drag loop tells the target of the row it starts on, then of the drop alone.
+        DragWithMouse(to.centreOf(moved), to.centreOf(folder), [&] { to.beginDrag(moved); });
+        EXPECT_TRUE(onDisk(files, L"to\\folder\\moved.txt"));
+        EXPECT_FALSE(onDisk(files, L"to\\moved.txt"));
+    }
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+namespace {
+
+int firstVisibleIndex(HWND tree)
+{
+    const HTREEITEM first = TreeView_GetFirstVisible(tree);
+    int index = 0;
+    for (HTREEITEM row = TreeView_GetRoot(tree); row && row != first; row = TreeView_GetNextVisible(tree, row))
+        ++index;
+    return index;
+}
+
+} // namespace
+
+// Under Wine the drag loop calls DragOver only as the mouse moves, and real mouse moves during
+// a drag do not reach it; the drag's calls are made here as a moving mouse makes them.
+TEST_F(DropFixture, AClosedFolderUnderTheDragOpensAfterTheHoverTime)
+{
+    TVINSERTSTRUCTW insert = {};
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPWSTR>(L"inside");
+    for (HTREEITEM folder : {target, TreeView_GetNextSibling(tree, target)}) {
+        insert.hParent = folder;
+        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+    }
+    const HTREEITEM other = TreeView_GetNextSibling(tree, target);
+    const auto expanded = [&](HTREEITEM r) { return (TreeView_GetItemState(tree, r, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(other), &effect));
+    const ULONGLONG start = GetTickCount64();
+    for (ULONGLONG now = start; now - start < 1200; now = GetTickCount64()) {
+        // Across `other` for a moment, then on `to`.
+        effect = DROPEFFECT_COPY;
+        drop->DragOver(MK_LBUTTON, centreOf(now - start < 300 ? other : target), &effect);
+        Sleep(50);
+    }
+    EXPECT_TRUE(expanded(target)) << "hovered past the hover time";
+    EXPECT_FALSE(expanded(other)) << "only crossed";
+    drop->DragLeave();
+}
+
+TEST_F(DropFixture, ADragAtTheTopOrBottomEdgeScrollsATallTree)
+{
+    for (int i = 0; i < 40; ++i)
+        addRow(L"row " + std::to_wstring(100 + i));
+    RECT area = {};
+    GetClientRect(tree, &area);
+    const auto hold = [&](int y, DWORD ms) {
+        POINT point = {60, y};
+        ClientToScreen(tree, &point);
+        const ULONGLONG start = GetTickCount64();
+        while (GetTickCount64() - start < ms) {
+            DWORD effect = DROPEFFECT_COPY;
+            drop->DragOver(MK_LBUTTON, {point.x, point.y}, &effect);
+            Sleep(20);
+        }
+    };
+    ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(target), &effect));
+    ASSERT_EQ(0, firstVisibleIndex(tree));
+    hold(area.bottom - 3, 800);
+    const int scrolled = firstVisibleIndex(tree);
+    EXPECT_GT(scrolled, 3) << "at the bottom edge it scrolls down, a line at a time";
+    hold(area.top + 3, 300);
+    const int back = firstVisibleIndex(tree);
+    EXPECT_LT(back, scrolled) << "at the top edge it scrolls back up";
+    EXPECT_GT(back, 0) << "a line at a time";
+    hold((area.top + area.bottom) / 2, 500);
+    EXPECT_EQ(back, firstVisibleIndex(tree)) << "in the middle it stays";
+    drop->DragLeave();
+}
