@@ -207,6 +207,37 @@ void DropTarget::hoverAndScroll(POINTL pt) noexcept
     }
 }
 
+// A right-button drop onto a file-system folder: the menu offers what may be done there, its
+// default what the keys would have chosen, and the choice is carried out.
+DWORD DropTarget::dropByMenu(POINTL pt, DWORD allowed) noexcept
+{
+    try {
+        // The menu runs a message loop: what it works on is kept apart from the drag's state.
+        const std::vector<std::wstring> dropped = files;
+        const std::wstring folder = rowFolder;
+        DWORD offered = 0;
+        if (folderDropEffect(dropped, folder, MK_CONTROL, allowed) == DROPEFFECT_COPY)
+            offered |= DROPEFFECT_COPY;
+        if (folderDropEffect(dropped, folder, MK_SHIFT, allowed) == DROPEFFECT_MOVE)
+            offered |= DROPEFFECT_MOVE;
+        if (allowed & DROPEFFECT_LINK)
+            offered |= DROPEFFECT_LINK;
+        if (!offered || !site)
+            return DROPEFFECT_NONE;
+        const DWORD modifiers = dragKeys & (MK_CONTROL | MK_SHIFT | MK_ALT);
+        const bool linkKeys = modifiers == (MK_CONTROL | MK_SHIFT) || modifiers == MK_ALT;
+        const DWORD byKeys = linkKeys ? DROPEFFECT_LINK : folderDropEffect(dropped, folder, modifiers, allowed);
+        const HWND owner = GetAncestor(tree, GA_ROOT);
+        const DWORD chosen = site->chooseDropEffect(owner, {pt.x, pt.y}, offered, byKeys) & offered;
+        if (chosen == DROPEFFECT_LINK)
+            return createShortcuts(dropped, folder) == S_OK ? DROPEFFECT_LINK : DROPEFFECT_NONE;
+        if (chosen == DROPEFFECT_COPY || chosen == DROPEFFECT_MOVE)
+            return dropFiles(dropped, folder, chosen, owner) == S_OK ? chosen : DROPEFFECT_NONE;
+    } catch (...) {
+    }
+    return DROPEFFECT_NONE;
+}
+
 IFACEMETHODIMP DropTarget::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
 {
     if (!pdwEffect)
@@ -218,6 +249,7 @@ IFACEMETHODIMP DropTarget::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, P
         return S_OK;
     }
     data = pDataObj;
+    dragKeys = grfKeyState;
     SHCreateShellItemArrayFromDataObject(pDataObj, IID_PPV_ARGS(dragged.put()));
     try {
         files = droppedFiles(pDataObj);
@@ -241,6 +273,7 @@ IFACEMETHODIMP DropTarget::DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffe
         *pdwEffect = DROPEFFECT_NONE;
         return S_OK;
     }
+    dragKeys = grfKeyState;
     const HTREEITEM now = rowAt(pt);
     if (now != row) {
         leaveRow();
@@ -285,7 +318,9 @@ IFACEMETHODIMP DropTarget::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL
     if (open && !(handler && refuses(handler->OnDrop(rowItem.get(), dragged.get(), -1, grfKeyState, &wanted)))) {
         // The effect the user saw last, within what the handler left.
         const DWORD effect = rowEffectShown & wanted & allowed;
-        if (effect && !rowFolder.empty()) {
+        if (!rowFolder.empty() && (dragKeys & MK_RBUTTON)) {
+            *pdwEffect = dropByMenu(pt, wanted & allowed);
+        } else if (effect && !rowFolder.empty()) {
             if (dropFiles(files, rowFolder, effect, GetAncestor(tree, GA_ROOT)) == S_OK)
                 *pdwEffect = effect;
         } else if (effect && rowTarget) {
