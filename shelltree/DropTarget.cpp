@@ -314,7 +314,9 @@ IFACEMETHODIMP DropTarget::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL
     const bool open = site && data && rowAt(pt) == row && rowItem && !refused && (rowTarget || !rowFolder.empty());
     DWORD wanted = allowed;
     INameSpaceTreeControlDropHandler* handler = open ? site->dropHandler() : nullptr;
-    // The position is -1: the drop lands on the row, never between rows.
+    // The position is -1: the drop lands on the row, never between rows. A position between
+    // rows (OnDragPosition, OnDropPosition) means a place in an order the user sets by dragging;
+    // our rows keep their folder's order and the roots the host's, so no drop inserts anywhere.
     if (open && !(handler && refuses(handler->OnDrop(rowItem.get(), dragged.get(), -1, grfKeyState, &wanted)))) {
         // The effect the user saw last, within what the handler left.
         const DWORD effect = rowEffectShown & wanted & allowed;
