@@ -117,6 +117,17 @@ bool ChangeQueue::runFolder(UINT folder, ULONGLONG deadline) noexcept
     }
 }
 
+void ChangeQueue::startBatch() noexcept
+{
+    size_t changes = 0;
+    bool rereading = false;
+    for (const Pending& folder : pending) {
+        changes += folder.changes.size();
+        rereading = rereading || folder.reread || folder.reading || folder.again;
+    }
+    target.batchStarting(changes, rereading);
+}
+
 void ChangeQueue::onTimer() noexcept
 {
     KillTimer(window, timer);
@@ -126,7 +137,7 @@ void ChangeQueue::onTimer() noexcept
         return;
     running = true;
     const ULONGLONG deadline = GetTickCount64() + budget;
-    target.batchStarting();
+    startBatch();
     while (!pending.empty() && GetTickCount64() < deadline) {
         if (!runFolder(pending.front().folder, deadline))
             break;

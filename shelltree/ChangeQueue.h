@@ -10,8 +10,9 @@ namespace shelltree {
 // What the queue applies changes to: the tree of the window that owns the queue.
 class ChangeTarget {
 public:
-    // Bracket each batch; the tree's redraw is off in between.
-    virtual void batchStarting() noexcept = 0;
+    // Bracket each batch; the tree's redraw is off in between. `changes` records wait in all,
+    // `rereading`: a folder waits to be read again, or is being read.
+    virtual void batchStarting(size_t changes, bool rereading) noexcept = 0;
     virtual void batchDone() noexcept = 0;
     // Makes the tree match one changed entry (added, removed, modified or renamed) as the
     // entry is on disk now.
@@ -55,6 +56,7 @@ private:
     void wantReread(Pending& folder) noexcept;
     bool runFolder(UINT folder, ULONGLONG deadline) noexcept;
     void schedule(UINT ms) noexcept;
+    void startBatch() noexcept;
 
     HWND window;
     UINT_PTR timer;

@@ -66,6 +66,7 @@ void DropTarget::clear() noexcept
     data.reset();
     dragged.reset();
     files.clear();
+    hoverRow = nullptr;
     row = nullptr;
     rowItem.reset();
     rowTarget.reset();
@@ -129,7 +130,6 @@ void DropTarget::enterRow(HTREEITEM entered, DWORD keys, POINTL pt, DWORD* effec
 {
     row = entered;
     refused = false;
-    hoverSince = GetTickCount64();
     rowItem = site->itemOf(entered);
     const DWORD allowed = *effect;
     *effect = rowEffectShown = DROPEFFECT_NONE;
@@ -184,22 +184,58 @@ void DropTarget::leaveRow(bool tellHandler) noexcept
 void DropTarget::hoverAndScroll(POINTL pt) noexcept
 {
     const ULONGLONG now = GetTickCount64();
-    if (row && now - hoverSince >= hoverExpandDelay) {
+    const HTREEITEM under = rowAt(pt);
+    if (under != hoverRow) {
+        hoverRow = under;
+        hoverSince = now;
+    } else if (hoverRow && now - hoverSince >= hoverExpandDelay) {
         hoverSince = ~0ULL / 2;  // once per row
-        if (!(TreeView_GetItemState(tree, row, TVIS_EXPANDED) & TVIS_EXPANDED))
-            TreeView_Expand(tree, row, TVE_EXPAND);
+        if (!(TreeView_GetItemState(tree, hoverRow, TVIS_EXPANDED) & TVIS_EXPANDED))
+            TreeView_Expand(tree, hoverRow, TVE_EXPAND);
     }
     POINT client = {pt.x, pt.y};
     ScreenToClient(tree, &client);
     RECT area = {};
     GetClientRect(tree, &area);
     const int margin = TreeView_GetItemHeight(tree) > 0 ? TreeView_GetItemHeight(tree) : 16;
-    const bool top = client.y >= area.top && client.y < area.top + margin;
-    const bool bottom = client.y < area.bottom && client.y >= area.bottom - margin;
+    const bool inside = client.x >= area.left && client.x < area.right;
+    const bool top = inside && client.y >= area.top && client.y < area.top + margin;
+    const bool bottom = inside && client.y < area.bottom && client.y >= area.bottom - margin;
     if ((top || bottom) && now - lastScroll >= scrollInterval) {
         lastScroll = now;
         SendMessageW(tree, WM_VSCROLL, top ? SB_LINEUP : SB_LINEDOWN, 0);
     }
+}
+
+// A right-button drop onto a file-system folder: the menu offers what may be done there, its
+// default what the keys would have chosen, and the choice is carried out.
+DWORD DropTarget::dropByMenu(POINTL pt, DWORD allowed) noexcept
+{
+    try {
+        // The menu runs a message loop: what it works on is kept apart from the drag's state.
+        const std::vector<std::wstring> dropped = files;
+        const std::wstring folder = rowFolder;
+        DWORD offered = 0;
+        if (folderDropEffect(dropped, folder, MK_CONTROL, allowed) == DROPEFFECT_COPY)
+            offered |= DROPEFFECT_COPY;
+        if (folderDropEffect(dropped, folder, MK_SHIFT, allowed) == DROPEFFECT_MOVE)
+            offered |= DROPEFFECT_MOVE;
+        if (allowed & DROPEFFECT_LINK)
+            offered |= DROPEFFECT_LINK;
+        if (!offered || !site)
+            return DROPEFFECT_NONE;
+        const DWORD modifiers = dragKeys & (MK_CONTROL | MK_SHIFT | MK_ALT);
+        const bool linkKeys = modifiers == (MK_CONTROL | MK_SHIFT) || modifiers == MK_ALT;
+        const DWORD byKeys = linkKeys ? DROPEFFECT_LINK : folderDropEffect(dropped, folder, modifiers, allowed);
+        const HWND owner = GetAncestor(tree, GA_ROOT);
+        const DWORD chosen = site->chooseDropEffect(owner, {pt.x, pt.y}, offered, byKeys) & offered;
+        if (chosen == DROPEFFECT_LINK)
+            return createShortcuts(dropped, folder) == S_OK ? DROPEFFECT_LINK : DROPEFFECT_NONE;
+        if (chosen == DROPEFFECT_COPY || chosen == DROPEFFECT_MOVE)
+            return dropFiles(dropped, folder, chosen, owner) == S_OK ? chosen : DROPEFFECT_NONE;
+    } catch (...) {
+    }
+    return DROPEFFECT_NONE;
 }
 
 IFACEMETHODIMP DropTarget::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
@@ -213,6 +249,7 @@ IFACEMETHODIMP DropTarget::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, P
         return S_OK;
     }
     data = pDataObj;
+    dragKeys = grfKeyState;
     SHCreateShellItemArrayFromDataObject(pDataObj, IID_PPV_ARGS(dragged.put()));
     try {
         files = droppedFiles(pDataObj);
@@ -236,6 +273,7 @@ IFACEMETHODIMP DropTarget::DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffe
         *pdwEffect = DROPEFFECT_NONE;
         return S_OK;
     }
+    dragKeys = grfKeyState;
     const HTREEITEM now = rowAt(pt);
     if (now != row) {
         leaveRow();
@@ -265,14 +303,26 @@ IFACEMETHODIMP DropTarget::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL
         return E_INVALIDARG;
     const DWORD allowed = *pdwEffect;
     *pdwEffect = DROPEFFECT_NONE;
+    // The drop lands on the row under the cursor, whether or not DragOver saw it get there.
+    const HTREEITEM at = site && data ? rowAt(pt) : row;
+    if (at != row) {
+        leaveRow();
+        DWORD entering = allowed;
+        if (at)
+            enterRow(at, grfKeyState, pt, &entering);
+    }
     const bool open = site && data && rowAt(pt) == row && rowItem && !refused && (rowTarget || !rowFolder.empty());
     DWORD wanted = allowed;
     INameSpaceTreeControlDropHandler* handler = open ? site->dropHandler() : nullptr;
-    // The position is -1: the drop lands on the row, never between rows.
+    // The position is -1: the drop lands on the row, never between rows. A position between
+    // rows (OnDragPosition, OnDropPosition) means a place in an order the user sets by dragging;
+    // our rows keep their folder's order and the roots the host's, so no drop inserts anywhere.
     if (open && !(handler && refuses(handler->OnDrop(rowItem.get(), dragged.get(), -1, grfKeyState, &wanted)))) {
         // The effect the user saw last, within what the handler left.
         const DWORD effect = rowEffectShown & wanted & allowed;
-        if (effect && !rowFolder.empty()) {
+        if (!rowFolder.empty() && (dragKeys & MK_RBUTTON)) {
+            *pdwEffect = dropByMenu(pt, wanted & allowed);
+        } else if (effect && !rowFolder.empty()) {
             if (dropFiles(files, rowFolder, effect, GetAncestor(tree, GA_ROOT)) == S_OK)
                 *pdwEffect = effect;
         } else if (effect && rowTarget) {

@@ -1,9 +1,11 @@
 // Dropping onto the tree: the tree view's registered drop target. Over an item it asks the
 // host's drop handler first and then lets the item's own drop target do the work; folders
 // under the cursor expand after a short hover, and the tree scrolls at its edges. Files over a
-// file-system folder are copied or moved by us (FolderDrop.h says why).
+// file-system folder are copied or moved by us (FolderDrop.h says why); dropped with the right
+// button, they get the drop menu first.
 #pragma once
 #include "ComRef.h"
+#include "DropMenu.h"
 #include <commctrl.h>
 #include <shobjidl.h>
 #include <string>
@@ -20,6 +22,12 @@ public:
     virtual INameSpaceTreeControlDropHandler* dropHandler() noexcept = 0;
     // Whether the drag under way started in this tree.
     virtual bool draggingFromHere() noexcept = 0;
+    // The effect the user chooses for a right-button drop from the drop menu (DropMenu.h);
+    // DROPEFFECT_NONE for Cancel.
+    virtual DWORD chooseDropEffect(HWND owner, POINT at, DWORD offered, DWORD byKeys) noexcept
+    {
+        return showDropMenu(owner, at, offered, byKeys);
+    }
 
 protected:
     ~DropSite() = default;
@@ -53,6 +61,7 @@ private:
     void overRow(DWORD keys, POINTL pt, DWORD* effect) noexcept;
     void leaveRow(bool tellHandler = true) noexcept;
     void hoverAndScroll(POINTL pt) noexcept;
+    DWORD dropByMenu(POINTL pt, DWORD allowed) noexcept;
     void highlight(HTREEITEM row) noexcept;
     void clear() noexcept;
 
@@ -69,6 +78,8 @@ private:
     std::wstring rowFolder;           // or its path, when files go into a file-system folder
     DWORD rowEffectShown = DROPEFFECT_NONE;  // the effect last answered over the row
     bool refused = false;             // the drop handler refused this row
+    DWORD dragKeys = 0;               // the keys and buttons held when the drag last moved
+    HTREEITEM hoverRow = nullptr;     // the row the cursor stays over, since `hoverSince`
     ULONGLONG hoverSince = 0;
     ULONGLONG lastScroll = 0;
 };

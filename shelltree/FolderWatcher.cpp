@@ -3,7 +3,7 @@
 // last handle closes, and nothing tells the holder; so a watched folder's deletion would wait
 // (and the deletion of its parent fail as "not empty") for as long as the tree shows it.
 // A listing costs about 5 microseconds an entry; each folder is looked at again after ten
-// times what its last look took, at least every `interval`.
+// times what its last look took, at least every `interval`, and sooner while it changes.
 #include "FolderWatcher.h"
 #include "FolderListing.h"
 #include <algorithm>
@@ -194,7 +194,11 @@ void FolderWatcher::Shared::lookAt(Watch& watch) noexcept
         found.push_back({watch.id, FolderChange::Kind::overflow, {}, {}});
     }
     const ULONGLONG took = GetTickCount64() - started;
-    watch.nextLook = GetTickCount64() + std::max<ULONGLONG>(interval, took * 10);
+    // A folder that changed is likely to change again soon (a burst): it is looked at again
+    // after twice what the look took, so that the end of a burst shows without waiting.
+    const ULONGLONG pause =
+        found.empty() ? std::max<ULONGLONG>(interval, took * 10) : std::max<ULONGLONG>(interval / 5, took * 2);
+    watch.nextLook = GetTickCount64() + pause;
     deliver(found);
 }
 

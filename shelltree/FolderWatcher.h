@@ -23,7 +23,7 @@ struct FolderChange {
 // record after a take() posts `message` (no arguments) to `window`, which then calls take().
 class FolderWatcher {
 public:
-    static constexpr DWORD interval = 250;  // ms between looks at a folder, at least
+    static constexpr DWORD interval = 250;  // ms between looks at a folder that did not change, at least
 
     FolderWatcher(HWND window, UINT message) noexcept;
     // Stops every watch and the thread; nothing is posted afterwards.

@@ -98,3 +98,8 @@ LONG ShellTreeIconsPending()
 {
     return shelltree::iconsAwaited();
 }
+
+LONG ShellTreeChangesPending()
+{
+    return shelltree::liveTreesUpdating();
+}

@@ -20,3 +20,7 @@ LONG ShellTreeLiveObjects();
 // Number of icon lookups our controls still wait for: a row shows a stand-in until its
 // item's own icon has been looked up on a thread of its own.
 LONG ShellTreeIconsPending();
+
+// Number of our trees still applying changes seen on disk: their redraw stays off until the
+// last change of a burst is in.
+LONG ShellTreeChangesPending();

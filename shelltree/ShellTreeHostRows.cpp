@@ -12,6 +12,7 @@ HRESULT Host::showRoot(size_t index)
 {
     Root* root = nodes.roots()[index].get();
     Node* node = root->node.get();
+    changes.watchRoot(node);
     if (root->style & NSTCRS_HIDDEN)
         return fill(node);  // a hidden root shows its children at the top level in its place
     HTREEITEM after = TVI_FIRST;

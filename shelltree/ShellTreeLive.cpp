@@ -3,10 +3,12 @@
 // (after an overflow or a burst) merges what the enumeration gives with the rows there are.
 #include "ShellTreeLive.h"
 #include "ShellTreeHost.h"
+#include "ShellTreeNames.h"
 #include <shlwapi.h>
 #include <algorithm>
 #include <cstring>
 #include <cwctype>
+#include <utility>
 
 namespace shelltree {
 
@@ -17,6 +19,7 @@ struct Live::Folder {
     ComRef<IShellFolder> shell;                       // bound when first needed
     std::unordered_map<std::wstring, Node*> byName;  // its children by entry name, when built
     bool indexed = false;
+    int fileSystem = -1;                             // a file-system folder (1) or not (0); -1: not asked yet
     ComRef<IEnumIDList> pass;                        // a pass over the folder under way
     std::unordered_set<Node*> seen;                  // the children that pass found
 };
@@ -56,6 +59,15 @@ bool isComputer(Item* item) noexcept
     return same;
 }
 
+LONG treesUpdating = 0;  // trees whose redraw is off for changes: what liveTreesUpdating() answers
+
+void treeLayout(HWND tree, bool on) noexcept
+{
+    const auto treeViewProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(tree, GCLP_WNDPROC));
+    if (treeViewProc)
+        CallWindowProcW(treeViewProc, tree, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+}
+
 bool sameChildId(PCUITEMID_CHILD a, PCUITEMID_CHILD b) noexcept
 {
     return a->mkid.cb == b->mkid.cb && std::memcmp(a, b, a->mkid.cb) == 0;
@@ -81,13 +93,20 @@ void Live::start(HWND hostWindow) noexcept
     }
 }
 
+LONG liveTreesUpdating() noexcept { return InterlockedCompareExchange(&treesUpdating, 0, 0); }
+
 void Live::stop() noexcept
 {
-    redrawOffSince = 0;
+    if (quiet != Quiet::none)
+        InterlockedDecrement(&treesUpdating);
+    quiet = Quiet::none;
+    if (window)
+        KillTimer(window, redrawTimer);
     queue.reset();
     watcher.reset();
     folders.clear();
     watchOf.clear();
+    parents.clear();
     window = nullptr;
 }
 
@@ -109,6 +128,14 @@ bool Live::onMessage(UINT msg, WPARAM wParam) noexcept
     }
     if (msg == WM_TIMER && wParam == changeTimer) {
         queue->onTimer();
+        return true;
+    }
+    if (msg == WM_TIMER && wParam == redrawTimer) {
+        // A batch that came meanwhile keeps it off, unless it has been off too long.
+        if (idle() || GetTickCount64() - redrawOffSince >= redrawPause)
+            redrawOn();
+        else
+            KillTimer(window, redrawTimer);
         return true;
     }
     return false;
@@ -187,6 +214,8 @@ void Live::nodeGone(Node* node) noexcept
     if (next)
         next->nodeGone(node);
     unwatch(node);
+    if (!node->parent)
+        forgetRoot(node);
     Folder* parent = node->parent ? folderOf(node->parent) : nullptr;
     if (!parent)
         return;
@@ -205,38 +234,86 @@ void Live::nodeGone(Node* node) noexcept
 
 // ---- Batches -------------------------------------------------------------------------------
 
-// Turning the tree view's redraw back on costs it a pass over every row (about 70 ms at 10,000
-// rows under Wine), so during a burst it stays off from batch to batch, and comes back on when
-// the queue is empty or it has been off for `redrawPause`.
-void Live::batchStarting() noexcept
+// Two ways to keep a batch from drawing. The drawing alone is held (the control's own redraw
+// off, ShellTreeDrawingHold.h): Wine's tree view still lays out its rows after each insertion,
+// about 1 ms a row at 10,000 rows, but turning it back on is cheap. Or the tree view's own
+// redraw goes off, through its class procedure past the control's: it stops laying out its
+// rows, so that an insertion costs microseconds, but turning it back on costs a pass over every
+// row that asks each for its name (about 10 ms per 1,000 rows). That way is taken for large
+// batches (a folder read again, or more than ChangeQueue::manyChanges records); it stays off
+// from batch to batch, and comes back on in a message of its own (not to add to a batch's time)
+// when the queue is empty or it has been off for `redrawPause`. A tree view already held or
+// hidden when a batch starts is left so.
+void Live::batchStarting(size_t changes, bool rereading) noexcept
 {
-    if (!host.treeView() || redrawOffSince)
+    HWND tree = host.treeView();
+    const bool large = rereading || changes > ChangeQueue::manyChanges;
+    if (!tree || quiet == Quiet::layout || (quiet == Quiet::drawing && !large))
         return;
-    SendMessageW(host.treeView(), WM_SETREDRAW, FALSE, 0);
-    redrawOffSince = GetTickCount64();
+    if (quiet == Quiet::none) {
+        InterlockedIncrement(&treesUpdating);
+        redrawOffSince = GetTickCount64();
+        visibleWhenOff = (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE) != 0;
+    } else if (visibleWhenOff) {
+        SendMessageW(tree, WM_SETREDRAW, TRUE, 0);  // the drawing's hold gives way to the layout's
+    }
+    if (large) {
+        treeLayout(tree, false);
+        quiet = Quiet::layout;
+        return;
+    }
+    if (visibleWhenOff)
+        SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
+    quiet = Quiet::drawing;
 }
 
 void Live::batchDone() noexcept
 {
-    if (idle() || GetTickCount64() - redrawOffSince >= redrawPause)
+    names.reset();  // the user's setting of extensions is read again for the next batch
+    if (quiet == Quiet::none || !(idle() || GetTickCount64() - redrawOffSince >= redrawPause))
+        return;
+    if (quiet == Quiet::drawing)
         redrawOn();
+    else
+        SetTimer(window, redrawTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void Live::redrawOn() noexcept
 {
-    if (!redrawOffSince || !host.treeView())
+    if (window)
+        KillTimer(window, redrawTimer);
+    if (quiet == Quiet::none)
         return;
-    redrawOffSince = 0;
-    SendMessageW(host.treeView(), WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(host.treeView(), nullptr, TRUE);
+    const Quiet was = std::exchange(quiet, Quiet::none);
+    InterlockedDecrement(&treesUpdating);
+    HWND tree = host.treeView();
+    if (!tree)
+        return;
+    if (was == Quiet::drawing) {
+        if (visibleWhenOff)
+            SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+        return;
+    }
+    treeLayout(tree, true);
+    if (!visibleWhenOff)
+        DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);  // held or hidden as it was before
+    else
+        InvalidateRect(tree, nullptr, TRUE);
 }
 
 void Live::applyChange(const FolderChange& change) noexcept
 {
     Folder* folder = folderOf(change.folder);
-    if (!folder || Model::gone(folder->node) || !folder->node->enumerated)
-        return;
     Model::Guard guard(host.model());
+    if (!folder) {
+        try {
+            rootParentChanged(change);
+        } catch (...) {
+        }
+        return;
+    }
+    if (Model::gone(folder->node) || !folder->node->enumerated)
+        return;
     try {
         if (change.kind == FolderChange::Kind::renamed)
             rename(*folder, change.name, change.newName);
@@ -251,6 +328,15 @@ void Live::applyChange(const FolderChange& change) noexcept
 
 bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
 {
+    if (parents.count(id)) {
+        // Every root of the folder is looked at: what is no longer there goes.
+        Model::Guard guard(host.model());
+        try {
+            rootParentChanged({id, FolderChange::Kind::overflow, {}, {}});
+        } catch (...) {
+        }
+        return true;
+    }
     Folder* folder = folderOf(id);
     if (!folder || Model::gone(folder->node) || !folder->node->enumerated)
         return true;
@@ -294,6 +380,15 @@ bool Live::passEntry(UINT id, IShellFolder* shell, PCUITEMID_CHILD childId)
     Node* node = folder->node;
     std::unique_ptr<Node> made;
     const std::wstring key = keyOf(shell, childId);
+    // A row whose ID has the same bytes, made under the folder as it is named now, is the same
+    // entry unchanged: nothing to ask again.
+    if (Node* shown = childNamed(*folder, key)) {
+        if (sameChildId(shown->item->childId(), childId) &&
+            sameIdList(shown->item->parentIdList(), node->item->idList().get())) {
+            folder->seen.insert(shown);
+            return true;
+        }
+    }
     const bool junctions = (host.style() & NSTCS_ALLOWJUNCTIONS) != 0;
     const HRESULT hr = host.model().makeChild(node, shell, childId, junctions, made);
     if (FAILED(hr) || !(folder = folderOf(id)) || Model::gone(node))
@@ -407,18 +502,24 @@ void Live::merge(Folder& folder, Node* existing, std::unique_ptr<Node> found)
         return;
     }
     replaceItem(existing, found->item);
-    if (existing->folder && !existing->enumerated && existing->handle) {
-        // Its own entries changed: whether it has an expando is decided again when it is drawn.
-        existing->childrenKnown = false;
-        TVITEMW row = {};
-        row.mask = TVIF_HANDLE | TVIF_CHILDREN;
-        row.hItem = existing->handle;
-        row.cChildren = I_CHILDRENCALLBACK;
-        SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
-        RECT area = {};
-        if (TreeView_GetItemRect(host.treeView(), existing->handle, &area, FALSE))
-            InvalidateRect(host.treeView(), &area, TRUE);
-    }
+    redecideExpando(existing);
+}
+
+// A folder not listed whose own entries changed: whether it has an expando is decided again
+// when its row is drawn.
+void Live::redecideExpando(Node* folder) noexcept
+{
+    if (!folder->folder || folder->enumerated || !folder->handle)
+        return;
+    folder->childrenKnown = false;
+    TVITEMW row = {};
+    row.mask = TVIF_HANDLE | TVIF_CHILDREN;
+    row.hItem = folder->handle;
+    row.cChildren = I_CHILDRENCALLBACK;
+    SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    RECT area = {};
+    if (TreeView_GetItemRect(host.treeView(), folder->handle, &area, FALSE))
+        InvalidateRect(host.treeView(), &area, TRUE);
 }
 
 void Live::rename(Folder& folder, const std::wstring& from, const std::wstring& to)
@@ -479,6 +580,15 @@ void Live::insertChild(Folder& folder, std::unique_ptr<Node> child)
     }
     Node* raw = child.get();
     raw->level = parent->handle ? parent->level + 1 : 0;
+    // Named as the listing names its rows: asking the shell for each name when the tree view
+    // lays the rows out would cost more than the rest of the change.
+    if (folder.fileSystem < 0)
+        folder.fileSystem = (parent->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) ? 1 : 0;
+    if (folder.fileSystem) {
+        if (!names)
+            names = std::make_unique<FileNames>();
+        Model::nameFromFile(raw, *names);
+    }
     const std::wstring key = keyOf(raw);
     list.insert(list.begin() + pos, std::move(child));
     if (FAILED(host.insertRow(raw, parent->handle ? parent->handle : TVI_ROOT, after))) {

@@ -374,6 +374,16 @@ const wchar_t* Model::displayName(Node* node)
     return node->name.c_str();
 }
 
+void Model::nameFromFile(Node* child, FileNames& names)
+{
+    std::wstring fileName;
+    DWORD attributes = 0;
+    if (!fileOf(child->item->parentFolder(), child->item->childId(), fileName, attributes) || mayNameItself(attributes))
+        return;
+    child->name = names.displayName(fileName.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    child->named = true;
+}
+
 bool Model::mayHaveChildren(Node* node) noexcept
 {
     if (!node->folder)

@@ -15,6 +15,7 @@
 namespace shelltree {
 
 struct Node;
+class FileNames;
 struct Root;
 
 // Told when a node goes, so that nothing is left waiting for it.
@@ -121,6 +122,8 @@ public:
     // The node's name where it keeps one (see Host::nameOf for a name its row holds); else
     // fetched from its folder.
     static const wchar_t* displayName(Node* node);
+    // Names a child of a file-system folder from its file name, as the listing names it.
+    static void nameFromFile(Node* child, FileNames& names);
     // Whether the node shows an expando before it is opened: a folder known to have no
     // children shows none. Decided once, when the row is first drawn.
     static bool mayHaveChildren(Node* node) noexcept;

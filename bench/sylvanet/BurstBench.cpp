@@ -57,7 +57,7 @@ HANDLE StartMaker(const std::wstring& folder, int files, const std::wstring& don
 }
 
 // Handles the window's messages, timing each, until the tree holds `rows` rows after `done`
-// was signalled, and the rows are painted with their icons.
+// was signalled and shows them (its redraw is on again), and the rows are painted with their icons.
 BurstTimes AwaitAllRows(HWND parent, HWND tree, int rows, HANDLE done)
 {
     BurstTimes times;
@@ -66,7 +66,8 @@ BurstTimes AwaitAllRows(HWND parent, HWND tree, int rows, HANDLE done)
     while (Now() < giveUp) {
         if (lastFile < 0 && WaitForSingleObject(done, 0) == WAIT_OBJECT_0)
             lastFile = Now();
-        if (lastFile >= 0 && tree && static_cast<int>(TreeView_GetCount(tree)) == rows) {
+        const bool allRows = tree && static_cast<int>(TreeView_GetCount(tree)) == rows;
+        if (lastFile >= 0 && allRows && ShellTreeChangesPending() == 0) {
             UpdateWindow(parent);
             while (ShellTreeIconsPending() > 0 && Now() < giveUp) {
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);

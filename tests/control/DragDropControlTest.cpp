@@ -1,5 +1,7 @@
 // CSylvanet over our namespace tree control with real mouse input: by default no drop reaches
-// the tree; with m_bAllowDragDrop a file dragged onto its root folder moves there.
+// the tree; with m_bAllowDragDrop a file dragged onto its root folder moves there. Either way its
+// drop hooks hear nothing: its event sink does not answer for the drop handler, so no control
+// finds one.
 #include "ControlTestSupport.h"
 #include "DragSource.h"
 #include "MouseDrag.h"
@@ -15,6 +17,27 @@ struct Case {
 };
 
 class DragDropControlTest : public testing::TestWithParam<Case> {};
+
+// Counts the calls of the drop hooks.
+class CHookedSylvanet : public CProbeSylvanet {
+public:
+    int m_nDropHookCalls = 0;
+
+protected:
+    HRESULT OnDragEnter(IShellItem*, IShellItemArray*, BOOL, DWORD, DWORD*) override { return Heard(); }
+    HRESULT OnDragOver(IShellItem*, IShellItemArray*, DWORD, DWORD*) override { return Heard(); }
+    HRESULT OnDragPosition(IShellItem*, IShellItemArray*, int, int) override { return Heard(); }
+    HRESULT OnDrop(IShellItem*, IShellItemArray*, int, DWORD, DWORD*) override { return Heard(); }
+    HRESULT OnDropPosition(IShellItem*, IShellItemArray*, int, int) override { return Heard(); }
+    HRESULT OnDragLeave(IShellItem*) override { return Heard(); }
+
+private:
+    HRESULT Heard()
+    {
+        ++m_nDropHookCalls;
+        return E_NOTIMPL;
+    }
+};
 
 POINT RootRowCentre(HWND tree)
 {
@@ -40,7 +63,7 @@ TEST_P(DragDropControlTest, ADropReachesTheTreeOnlyWhenAllowed)
     const std::wstring from = folder.File(L"from\\dragged.txt");
     {
         TestWindow parent(300, 300, true);
-        CProbeSylvanet ctrl;
+        CHookedSylvanet ctrl;
         ctrl.m_bAllowDragDrop = GetParam().allow;
         RECT rc = {0, 0, 300, 300};
         ASSERT_TRUE(ctrl.Create(rc, parent.Wnd(), NSTCS_HASEXPANDOS, NSTCS2_DEFAULT)) << HrText(GetLastError());
@@ -58,6 +81,7 @@ TEST_P(DragDropControlTest, ADropReachesTheTreeOnlyWhenAllowed)
         EXPECT_EQ(GetParam().moved, ::GetFileAttributesW((to + L"\\dragged.txt").c_str()) != INVALID_FILE_ATTRIBUTES)
             << (GetParam().allow ? "allowed" : "by default");
         EXPECT_EQ(GetParam().moved ? DWORD(DROPEFFECT_MOVE) : DWORD(DROPEFFECT_NONE), performed);
+        EXPECT_EQ(0, ctrl.m_nDropHookCalls) << "the sink answers for no drop handler";
     }
     PumpMessages(50);
     EXPECT_EQ(before, ShellTreeLiveObjects());

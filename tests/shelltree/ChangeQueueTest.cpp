@@ -16,7 +16,7 @@ using Kind = FolderChange::Kind;
 
 class RecordingTarget final : public ChangeTarget {
 public:
-    void batchStarting() noexcept override { log.push_back("["); }
+    void batchStarting(size_t, bool) noexcept override { log.push_back("["); }
     void batchDone() noexcept override { log.push_back("]"); }
     void applyChange(const FolderChange& change) noexcept override
     {

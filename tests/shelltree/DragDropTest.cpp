@@ -5,6 +5,7 @@
 #include "DragSource.h"
 #include "DropTarget.h"
 #include "FolderDrop.h"
+#include "ShellTreeNames.h"
 #include "MouseDrag.h"
 #include "ShellTree.h"
 #include <gtest/gtest.h>
@@ -60,6 +61,25 @@ private:
         return found == answers.end() ? E_NOTIMPL : found->second;
     }
 };
+
+// The name the shell shows for a file called `fileName`, as a shortcut to it is named.
+std::wstring narrowName(const std::wstring& fileName)
+{
+    shelltree::FileNames names;
+    return names.displayName(fileName.c_str(), false);
+}
+
+// The path a shortcut file leads to.
+std::wstring shortcutTarget(const std::wstring& lnk)
+{
+    ComRef<IShellLinkW> link;
+    ComRef<IPersistFile> file;
+    wchar_t path[MAX_PATH] = L"";
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(link.put()))) &&
+        SUCCEEDED(link->QueryInterface(IID_PPV_ARGS(file.put()))) && SUCCEEDED(file->Load(lnk.c_str(), STGM_READ)))
+        link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH);
+    return path;
+}
 
 // A tree view whose rows stand for real folders, serving as the drop target's site.
 class DropFixture : public testing::Test, public DropSite {
@@ -119,17 +139,26 @@ protected:
         EXPECT_EQ(S_OK, files.item(file)->BindToHandler(nullptr, BHID_DataObject, IID_PPV_ARGS(data.put())));
         return data;
     }
-    // Enters, moves over and drops onto `row`; returns the effect the drop reported.
-    DWORD dragOnto(const std::wstring& file, HTREEITEM row, DWORD effects)
+    DWORD chooseDropEffect(HWND owner, POINT at, DWORD offered, DWORD byKeys) noexcept override
+    {
+        ++menus;
+        menuOffered = offered;
+        menuDefault = byKeys;
+        return realMenu ? DropSite::chooseDropEffect(owner, at, offered, byKeys) : menuAnswer;
+    }
+
+    // Enters, moves over and drops onto `row` with `keys` held (a button and modifiers);
+    // returns the effect the drop reported.
+    DWORD dragOnto(const std::wstring& file, HTREEITEM row, DWORD effects, DWORD keys = MK_LBUTTON)
     {
         ComRef<IDataObject> data = dataOf(file);
         const POINTL point = centreOf(row);
         DWORD effect = effects;
-        EXPECT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, point, &effect));
+        EXPECT_EQ(S_OK, drop->DragEnter(data.get(), keys, point, &effect));
         effect = effects;
-        EXPECT_EQ(S_OK, drop->DragOver(MK_LBUTTON, point, &effect));
+        EXPECT_EQ(S_OK, drop->DragOver(keys, point, &effect));
         effect = effects;
-        EXPECT_EQ(S_OK, drop->Drop(data.get(), 0, point, &effect));
+        EXPECT_EQ(S_OK, drop->Drop(data.get(), keys & (MK_CONTROL | MK_SHIFT | MK_ALT), point, &effect));
         pump();
         return effect;
     }
@@ -143,6 +172,9 @@ protected:
     ParentWindow parent;
     RecordingDropHandler handler;
     bool withHandler = true;
+    int menus = 0;  // the drop menu: times shown, what it offered, its default, the answer
+    DWORD menuOffered = 0, menuDefault = 0, menuAnswer = DROPEFFECT_NONE;
+    bool realMenu = false;
     HWND tree = nullptr;
     HTREEITEM target = nullptr;
     std::map<HTREEITEM, ComRef<IShellItem>> rows;
@@ -235,6 +267,118 @@ TEST_F(DropFixture, ADropMovesOrCopiesTheFileThroughTheFoldersOwnTarget)
     EXPECT_EQ((std::vector<std::string>{"enter to outside 1", "over to", "drop to", "enter to outside 1", "over to",
                                         "drop to"}),
               handler.log);
+}
+
+TEST_F(DropFixture, ARightButtonDropAsksTheMenuAndDoesWhatItChose)
+{
+    constexpr DWORD all = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const std::wstring shortcut = narrowName(L"copied.txt") + L" - Shortcut";
+    struct Case {
+        DWORD keys;
+        DWORD answer;
+        DWORD expectedDefault;
+        const wchar_t* made;  // what appears in `to`; null: nothing
+    };
+    const Case cases[] = {
+        {MK_RBUTTON, DROPEFFECT_COPY, DROPEFFECT_MOVE, L"copied.txt"},
+        {MK_RBUTTON | MK_CONTROL, DROPEFFECT_MOVE, DROPEFFECT_COPY, L"copied.txt"},
+        {MK_RBUTTON | MK_CONTROL | MK_SHIFT, DROPEFFECT_LINK, DROPEFFECT_LINK, L"%s.lnk"},
+        {MK_RBUTTON, DROPEFFECT_LINK, DROPEFFECT_MOVE, L"%s (2).lnk"},  // the name taken: the next one
+        {MK_RBUTTON, DROPEFFECT_NONE, DROPEFFECT_MOVE, nullptr},        // Cancel
+    };
+    for (const Case& c : cases) {
+        files.add(L"from\\copied.txt");
+        menuAnswer = c.answer;
+        menus = 0;
+        const DWORD effect = dragOnto(L"from\\copied.txt", target, all, c.keys);
+        EXPECT_EQ(1, menus) << "keys " << c.keys;
+        EXPECT_EQ(all, menuOffered);
+        EXPECT_EQ(c.expectedDefault, menuDefault) << "keys " << c.keys;
+        EXPECT_EQ(c.made ? c.answer : DWORD(DROPEFFECT_NONE), effect) << "answer " << c.answer;
+        if (!c.made) {
+            EXPECT_FALSE(exists(L"to\\copied.txt"));
+            EXPECT_TRUE(exists(L"from\\copied.txt")) << "Cancel does nothing";
+            continue;
+        }
+        std::wstring made = c.made;
+        const size_t at = made.find(L"%s");
+        if (at != std::wstring::npos)
+            made.replace(at, 2, shortcut);
+        EXPECT_TRUE(exists(L"to\\" + made)) << narrow(made);
+        EXPECT_EQ(c.answer != DROPEFFECT_MOVE, exists(L"from\\copied.txt")) << "only a move takes it away";
+        if (c.answer == DROPEFFECT_LINK)
+            EXPECT_EQ(narrow(files.path(L"from\\copied.txt")), narrow(shortcutTarget(files.path(L"to\\" + made))));
+        else
+            DeleteFileW(files.path(L"to\\copied.txt").c_str());
+    }
+    menus = 0;
+    dragOnto(L"from\\copied.txt", target, all);
+    EXPECT_EQ(0, menus) << "the left button asks no menu";
+}
+
+TEST(DropMenu, OffersTheShellsItemsWithTheKeysChoiceInBold)
+{
+    struct Case {
+        DWORD offered;
+        DWORD byKeys;
+        std::vector<std::wstring> items;
+        std::wstring bold;
+    };
+    const Case cases[] = {
+        {DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, DROPEFFECT_MOVE,
+         {L"&Copy here", L"&Move here", L"Create &shortcuts here", L"", L"Cancel"}, L"&Move here"},
+        {DROPEFFECT_COPY | DROPEFFECT_LINK, DROPEFFECT_LINK, {L"&Copy here", L"Create &shortcuts here", L"", L"Cancel"},
+         L"Create &shortcuts here"},
+        {DROPEFFECT_COPY, DROPEFFECT_MOVE, {L"&Copy here", L"", L"Cancel"}, L"Cancel"},  // the keys' choice not offered
+    };
+    for (const Case& c : cases) {
+        HMENU menu = shelltree::makeDropMenu(c.offered, c.byKeys);
+        ASSERT_NE(nullptr, menu);
+        std::vector<std::wstring> items;
+        std::wstring bold;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[64] = L"";
+            GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+            items.push_back(text);
+            if (GetMenuState(menu, i, MF_BYPOSITION) & MF_DEFAULT)
+                bold = text;
+        }
+        EXPECT_EQ(c.items, items) << "offered " << c.offered;
+        EXPECT_EQ(narrow(c.bold), narrow(bold)) << "offered " << c.offered;
+        DestroyMenu(menu);
+    }
+}
+
+namespace {
+
+DWORD WINAPI PickFirstItem(void*)
+{
+    Sleep(400);
+    for (WORD key : {WORD(VK_DOWN), WORD(VK_RETURN)}) {
+        INPUT input[2] = {};
+        input[0].type = input[1].type = INPUT_KEYBOARD;
+        input[0].ki.wVk = input[1].ki.wVk = key;
+        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, input, sizeof(INPUT));
+        Sleep(150);
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(DropFixture, TheRealDropMenuIsShownAndItsFirstItemCopies)
+{
+    realMenu = true;
+    SetForegroundWindow(parent.get());
+    HANDLE keys = CreateThread(nullptr, 0, PickFirstItem, nullptr, 0, nullptr);
+    const DWORD effect = dragOnto(L"from\\copied.txt", target, DROPEFFECT_COPY | DROPEFFECT_MOVE, MK_RBUTTON);
+    WaitForSingleObject(keys, 5000);
+    CloseHandle(keys);
+    EXPECT_EQ(1, menus);
+    EXPECT_EQ(DWORD(DROPEFFECT_COPY), effect) << "Copy here, chosen with the keyboard";
+    EXPECT_TRUE(exists(L"to\\copied.txt"));
+    EXPECT_TRUE(exists(L"from\\copied.txt"));
 }
 
 TEST_F(DropFixture, TheHandlersAnswerDecides)
@@ -415,4 +559,97 @@ TEST(InProcessDrag, WithDragAndDropDisabledNoDropReachesTheTree)
         EXPECT_EQ(S_OK, RevokeDragDrop(to.tree)) << "registered, so that a program's revoke has something to undo";
     }
     EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+TEST(InProcessDrag, ADragWithinOneTreeDropsOnTheRowUnderTheCursor)
+{
+    ASSERT_EQ(0, ShellTreeLiveObjects());
+    TempTree files;
+    files.add(L"to\\moved.txt");
+    files.add(L"to\\folder\\");
+    {
+        TreeAt to(files, L"to", 320);
+        const HTREEITEM folder = findTreeItem(to.tree, TreeView_GetRoot(to.tree), L"folder");
+        const HTREEITEM moved = findTreeItem(to.tree, TreeView_GetRoot(to.tree), L"moved.txt");
+        ASSERT_TRUE(folder && moved);
+        // Wine's drag loop tells the target of the row it starts on, then of the drop alone.
+        DragWithMouse(to.centreOf(moved), to.centreOf(folder), [&] { to.beginDrag(moved); });
+        EXPECT_TRUE(onDisk(files, L"to\\folder\\moved.txt"));
+        EXPECT_FALSE(onDisk(files, L"to\\moved.txt"));
+    }
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+namespace {
+
+int firstVisibleIndex(HWND tree)
+{
+    const HTREEITEM first = TreeView_GetFirstVisible(tree);
+    int index = 0;
+    for (HTREEITEM row = TreeView_GetRoot(tree); row && row != first; row = TreeView_GetNextVisible(tree, row))
+        ++index;
+    return index;
+}
+
+} // namespace
+
+// Under Wine the drag loop calls DragOver only as the mouse moves, and real mouse moves during
+// a drag do not reach it; the drag's calls are made here as a moving mouse makes them.
+TEST_F(DropFixture, AClosedFolderUnderTheDragOpensAfterTheHoverTime)
+{
+    TVINSERTSTRUCTW insert = {};
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<LPWSTR>(L"inside");
+    for (HTREEITEM folder : {target, TreeView_GetNextSibling(tree, target)}) {
+        insert.hParent = folder;
+        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+    }
+    const HTREEITEM other = TreeView_GetNextSibling(tree, target);
+    const auto expanded = [&](HTREEITEM r) { return (TreeView_GetItemState(tree, r, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+    ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(other), &effect));
+    const ULONGLONG start = GetTickCount64();
+    for (ULONGLONG now = start; now - start < 1200; now = GetTickCount64()) {
+        // Across `other` for a moment, then on `to`.
+        effect = DROPEFFECT_COPY;
+        drop->DragOver(MK_LBUTTON, centreOf(now - start < 300 ? other : target), &effect);
+        Sleep(50);
+    }
+    EXPECT_TRUE(expanded(target)) << "hovered past the hover time";
+    EXPECT_FALSE(expanded(other)) << "only crossed";
+    drop->DragLeave();
+}
+
+TEST_F(DropFixture, ADragAtTheTopOrBottomEdgeScrollsATallTree)
+{
+    for (int i = 0; i < 40; ++i)
+        addRow(L"row " + std::to_wstring(100 + i));
+    RECT area = {};
+    GetClientRect(tree, &area);
+    const auto hold = [&](int y, DWORD ms) {
+        POINT point = {60, y};
+        ClientToScreen(tree, &point);
+        const ULONGLONG start = GetTickCount64();
+        while (GetTickCount64() - start < ms) {
+            DWORD effect = DROPEFFECT_COPY;
+            drop->DragOver(MK_LBUTTON, {point.x, point.y}, &effect);
+            Sleep(20);
+        }
+    };
+    ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
+    DWORD effect = DROPEFFECT_COPY;
+    ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(target), &effect));
+    ASSERT_EQ(0, firstVisibleIndex(tree));
+    hold(area.bottom - 3, 800);
+    const int scrolled = firstVisibleIndex(tree);
+    EXPECT_GT(scrolled, 3) << "at the bottom edge it scrolls down, a line at a time";
+    hold(area.top + 3, 300);
+    const int back = firstVisibleIndex(tree);
+    EXPECT_LT(back, scrolled) << "at the top edge it scrolls back up";
+    EXPECT_GT(back, 0) << "a line at a time";
+    hold((area.top + area.bottom) / 2, 500);
+    EXPECT_EQ(back, firstVisibleIndex(tree)) << "in the middle it stays";
+    drop->DragLeave();
 }

@@ -239,24 +239,83 @@ TEST_F(LiveTree, OnlyShownFoldersAreWatchedAndClosingTheWindowStopsEveryWatch)
     files.add(L"b\\");
     {
         ShownTree shown(files, &filter);
-        EXPECT_EQ(1, shelltree::foldersWatched()) << "the expanded root";
+        EXPECT_EQ(2, shelltree::foldersWatched()) << "the expanded root and the folder that holds it";
         shown.expand(files, L"a");
         shown.expand(files, L"a\\deeper");
-        EXPECT_EQ(3, shelltree::foldersWatched());
+        EXPECT_EQ(4, shelltree::foldersWatched());
         shown.control->SetItemState(files.item(L"a").get(), NSTCIS_EXPANDED, 0);
-        EXPECT_EQ(1, shelltree::foldersWatched()) << "a collapsed folder and what is under it are not watched";
+        EXPECT_EQ(2, shelltree::foldersWatched()) << "a collapsed folder and what is under it are not watched";
         files.add(L"a\\while collapsed.txt");
         Sleep(200);
         pump();
         shown.expand(files, L"a");
         const std::vector<std::wstring> expected = freshRows({L"a", L"a\\deeper"});
         EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "shown again, it is read again";
-        EXPECT_EQ(3, shelltree::foldersWatched()) << "with the folder below that the tree view kept expanded";
+        EXPECT_EQ(4, shelltree::foldersWatched()) << "with the folder below that the tree view kept expanded";
         RemoveTree(files.path(L"a"));
         const std::vector<std::wstring> gone = freshRows({});
         EXPECT_EQ(show(gone), show(awaitRows(shown.tree, gone)));
-        EXPECT_EQ(1, shelltree::foldersWatched()) << "a folder's node that goes takes its watch along";
+        EXPECT_EQ(2, shelltree::foldersWatched()) << "a folder's node that goes takes its watch along";
     }
+}
+
+TEST_F(LiveTree, RootsFollowTheirFoldersAndTheirWatchesGoWithThem)
+{
+    files.add(L"a\\inside.txt");
+    files.add(L"b\\");
+    files.add(L"c\\");
+    ParentWindow parent;
+    ComRef<INameSpaceTreeControl2> control;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(control.put())));
+    RECT rect = {0, 0, 400, 500};
+    ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
+    DWORD cookie = 0;
+    control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie);
+    control->AppendRoot(files.item(L"a").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, nullptr);
+    control->AppendRoot(files.item(L"b").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, 0, nullptr);
+    control->AppendRoot(files.item(L"c").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_HIDDEN, nullptr);
+    const HWND tree = treeOf(control.get());
+    pump();
+    const HTREEITEM aRow = TreeView_GetRoot(tree);
+    EXPECT_EQ(3, shelltree::foldersWatched()) << "a, the hidden c, and the one folder that holds all three";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::wstring> rows;
+    };
+    const Step steps[] = {
+        {"a collapsed root gains its first child", [&] { files.add(L"b\\first.txt"); },
+         {L"a +", L"  inside.txt", L"b +"}},
+        {"a hidden root gains its first child", [&] { files.add(L"c\\top.txt"); },
+         {L"a +", L"  inside.txt", L"b +", L"top.txt"}},
+        {"a collapsed root loses its last child", [&] { DeleteFileW(files.path(L"b\\first.txt").c_str()); },
+         {L"a +", L"  inside.txt", L"b", L"top.txt"}},
+        {"an expanded root renamed", [&] { MoveFileW(files.path(L"a").c_str(), files.path(L"a2").c_str()); },
+         {L"a2 +", L"  inside.txt", L"b", L"top.txt"}},
+        {"inside the renamed root", [&] { files.add(L"a2\\later.txt"); },
+         {L"a2 +", L"  inside.txt", L"  later.txt", L"b", L"top.txt"}},
+        {"a root's folder deleted", [&] { RemoveTree(files.path(L"b")); },
+         {L"a2 +", L"  inside.txt", L"  later.txt", L"top.txt"}},
+    };
+    for (const Step& step : steps) {
+        sink.log.clear();
+        step.change();
+        EXPECT_EQ(show(step.rows), show(awaitRows(tree, step.rows))) << step.what;
+    }
+    EXPECT_EQ(aRow, TreeView_GetRoot(tree)) << "the renamed root keeps its node";
+    EXPECT_EQ((std::vector<std::string>{"OnItemDeleted b root"}), sink.calls("OnItemDeleted"))
+        << "as RemoveRoot tells it, once";
+    ComRef<IShellItemArray> roots;
+    ASSERT_EQ(S_OK, control->GetRootItems(roots.put()));
+    DWORD count = 0;
+    roots->GetCount(&count);
+    EXPECT_EQ(2u, count);
+    EXPECT_EQ(S_OK, control->RemoveRoot(files.item(L"a2").get())) << "the root answers to its new name";
+    EXPECT_EQ(2, shelltree::foldersWatched()) << "c, and the folder that still holds it";
+    control->RemoveAllRoots();
+    EXPECT_EQ(0, shelltree::foldersWatched()) << "no root left, nothing watched";
+    control->TreeUnadvise(cookie);
 }
 
 TEST_F(LiveTree, ABurstOf10000FilesShowsThemAll)

@@ -4,6 +4,11 @@
 #include <windows.h>
 #include <functional>
 
-// Presses the left button at `from`, calls `startDrag` (which returns once the drop is done),
+struct MouseDragOptions {
+    DWORD hoverMs = 200;  // how long the mouse stays at the end point (moving by a pixel) before it lets go
+    bool rightButton = false;
+};
+
+// Presses the button at `from`, calls `startDrag` (which returns once the drop is done),
 // and meanwhile moves to `to` and releases there.
-void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag);
+void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag, MouseDragOptions options = {});
