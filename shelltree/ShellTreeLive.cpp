@@ -384,7 +384,7 @@ bool Live::passEntry(UINT id, IShellFolder* shell, PCUITEMID_CHILD childId)
     // entry unchanged: nothing to ask again.
     if (Node* shown = childNamed(*folder, key)) {
         if (sameChildId(shown->item->childId(), childId) &&
-            sameIdList(shown->item->parentIdList(), node->item->idList().get())) {
+            sameIdList(shown->item->parentIdList().combined().get(), node->item->idList().get())) {
             folder->seen.insert(shown);
             return true;
         }
