@@ -3,7 +3,9 @@
 // last handle closes, and nothing tells the holder; so a watched folder's deletion would wait
 // (and the deletion of its parent fail as "not empty") for as long as the tree shows it.
 // A listing costs about 5 microseconds an entry; each folder is looked at again after ten
-// times what its last look took, at least every `interval`, and sooner while it changes.
+// times what the last looks at all the watched folders took together, at least every
+// `interval`, and sooner while it changes: however many folders a tree shows, watching those
+// that do not change keeps the thread busy a tenth of its time at most.
 #include "FolderWatcher.h"
 #include "FolderListing.h"
 #include <algorithm>
@@ -17,6 +19,17 @@ LONG watchesStarted = 0;  // over every watcher: what foldersWatched() answers
 constexpr size_t pairingLimit = 10000;  // removed × added entries matched up as renames, at most
 
 using Listing = FolderListing;
+
+ULONGLONG microseconds() noexcept
+{
+    static const LONGLONG perSecond = [] {
+        LARGE_INTEGER f;
+        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 1000;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<ULONGLONG>(now.QuadPart / perSecond * 1000000 + now.QuadPart % perSecond * 1000000 / perSecond);
+}
 using Entry = ListedEntry;
 
 bool sameFile(const Entry& a, const Entry& b) noexcept
@@ -133,6 +146,7 @@ struct FolderWatcher::Watch {
     bool drives = false;  // the drive letters, not a folder
     Listing entries;            // what the last look found
     ULONGLONG nextLook = 0;     // GetTickCount64 value
+    ULONGLONG lookCost = 0;     // microseconds its last look took; the watcher's thread's own
 };
 
 // What the owner and the watcher's thread share, under `lock`.
@@ -153,7 +167,8 @@ struct FolderWatcher::Shared {
             CloseHandle(wake);
     }
     void deliver(std::vector<FolderChange>& found) noexcept;
-    void lookAt(Watch& watch) noexcept;
+    // `allLooks`: microseconds the last looks at every watch took together.
+    void lookAt(Watch& watch, ULONGLONG allLooks) noexcept;
 };
 
 void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
@@ -174,9 +189,9 @@ void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
 }
 
 // Runs on the watcher's thread, outside the lock: the watch is the thread's until it looks again.
-void FolderWatcher::Shared::lookAt(Watch& watch) noexcept
+void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
 {
-    const ULONGLONG started = GetTickCount64();
+    const ULONGLONG started = microseconds();
     std::vector<FolderChange> found;
     try {
         Listing now;
@@ -193,11 +208,12 @@ void FolderWatcher::Shared::lookAt(Watch& watch) noexcept
         found.clear();
         found.push_back({watch.id, FolderChange::Kind::overflow, {}, {}});
     }
-    const ULONGLONG took = GetTickCount64() - started;
+    watch.lookCost = microseconds() - started;
+    const ULONGLONG took = watch.lookCost / 1000;
     // A folder that changed is likely to change again soon (a burst): it is looked at again
     // after twice what the look took, so that the end of a burst shows without waiting.
-    const ULONGLONG pause =
-        found.empty() ? std::max<ULONGLONG>(interval, took * 10) : std::max<ULONGLONG>(interval / 5, took * 2);
+    const ULONGLONG pause = found.empty() ? std::max<ULONGLONG>(interval, allLooks / 100)
+                                          : std::max<ULONGLONG>(interval / 5, took * 2);
     watch.nextLook = GetTickCount64() + pause;
     deliver(found);
 }
@@ -213,19 +229,22 @@ DWORD WINAPI watchThread(void* parameter)
         if (WaitForSingleObject(shared->wake, FolderWatcher::interval / 5) == WAIT_OBJECT_0)
             return 0;
         std::vector<std::shared_ptr<FolderWatcher::Watch>> due;
+        ULONGLONG allLooks = 0;
         const ULONGLONG now = GetTickCount64();
         AcquireSRWLockShared(&shared->lock);
         try {
-            for (const auto& watch : shared->watches)
+            for (const auto& watch : shared->watches) {
+                allLooks += watch->lookCost;
                 if (watch->nextLook <= now)
                     due.push_back(watch);
+            }
         } catch (...) {
         }
         ReleaseSRWLockShared(&shared->lock);
         for (const auto& watch : due) {
             if (WaitForSingleObject(shared->wake, 0) == WAIT_OBJECT_0)
                 return 0;
-            shared->lookAt(*watch);
+            shared->lookAt(*watch, allLooks);
         }
     }
 }
@@ -284,10 +303,12 @@ UINT FolderWatcher::start(const std::wstring& path, bool drives) noexcept
         watch->path = path;
         watch->drives = drives;
         // The first listing is made now, so that what changes from here on is reported.
+        const ULONGLONG started = microseconds();
         if (drives)
             listDrives(watch->entries);
         else if (!list(path, watch->entries))
             return 0;
+        watch->lookCost = microseconds() - started;
         watch->id = lastId + 1;
         watch->nextLook = GetTickCount64() + interval;
         ids.push_back(watch->id);
