@@ -70,7 +70,7 @@ size_t CFoldedNames::Add(const wchar_t* pszName)
         m_chars.insert(m_chars.end(), pszName, pszName + wcslen(pszName) + 1);
     } catch (...) {
         m_starts.resize(nIndex);
-        m_hashes.resize(std::min(m_hashes.size(), nIndex));
+        m_hashes.resize(nIndex);
         m_chars.resize(nStart);
         throw;
     }
@@ -107,12 +107,13 @@ void CFoldedNames::FindNoCase(const wchar_t* pszName, std::vector<size_t>& indic
     }
 }
 
+// Gives the memory back too: a cache keeps one folder's names at a time.
 void CFoldedNames::Clear() noexcept
 {
-    m_chars.clear();
-    m_starts.clear();
-    m_hashes.clear();
-    m_slots.clear();
+    std::vector<wchar_t>().swap(m_chars);
+    std::vector<uint32_t>().swap(m_starts);
+    std::vector<uint32_t>().swap(m_hashes);
+    std::vector<uint32_t>().swap(m_slots);
 }
 
 // Twice the slots (at least 64), every name put back in its place.

@@ -8,7 +8,7 @@
 
 class CFoldedNames final {
 public:
-    static const size_t npos = static_cast<size_t>(-1);
+    static constexpr size_t npos = static_cast<size_t>(-1);
 
     // The index of the name, the same for every name equal to it character for character;
     // a new name takes the next index. May throw std::bad_alloc.

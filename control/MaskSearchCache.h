@@ -31,10 +31,11 @@
 // file too.
 // Only patterns in the literal form (SylvanetLiteralPath) are kept; others are searched at
 // each call. Memory: the searches of one folder at a time, together at most kMaxEntries
-// entries unless the constructor is given another bound (an entry takes about 90 bytes for
-// a name of 13 characters: some 5 MB at the bound); a larger folder is searched at each
-// call; at most kMaxSearches searches are kept, the oldest going first. One thread uses a
-// cache at a time.
+// entries unless the constructor is given another bound; each name is kept once (about
+// 50 bytes for a name of 13 characters) and each kept search adds 4 bytes for every name
+// of the folder: some 6 MB at the bound with every search kept; a larger folder is searched
+// at each call; at most kMaxSearches searches are kept, the oldest going first. One thread
+// uses a cache at a time.
 class CMaskSearchCache final : public IMaskSearch {
 public:
     static const size_t kMaxEntries = 50000;
