@@ -61,8 +61,14 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
     insert.hParent = parent;
     insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
-    // The name is fetched when the tree view first asks for it, not while enumerating.
-    insert.item.pszText = LPSTR_TEXTCALLBACKW;
+    // The name goes with the row. A row is inserted only as it is shown, and the tree view asks
+    // for the text of every row it shows; Wine's keeps a buffer of MAX_PATH characters for each
+    // row whose text it was given by callback (about 0.5 KB a row) and sends a notice for each.
+    insert.item.pszText = LPSTR_TEXTCALLBACKW;  // without memory for the name: asked for later
+    try {
+        insert.item.pszText = const_cast<LPWSTR>(Model::displayName(node).c_str());
+    } catch (const std::bad_alloc&) {
+    }
     insert.item.iImage = I_IMAGECALLBACK;
     insert.item.iSelectedImage = I_IMAGECALLBACK;
     // Whether a folder shows an expando is decided when its row is first drawn.
