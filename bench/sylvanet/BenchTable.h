@@ -23,8 +23,9 @@ inline double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// How a row's values are printed: seconds, microseconds per item, kilobytes per row.
-enum class Unit { seconds, microsecondsPerItem, kilobytesPerRow };
+// How a row's values are printed: seconds, microseconds per item, kilobytes per row, the
+// share of one processor's time.
+enum class Unit { seconds, microsecondsPerItem, kilobytesPerRow, shareOfProcessor };
 
 class Table {
 public:
@@ -76,6 +77,7 @@ private:
         case Unit::seconds: std::snprintf(text, sizeof(text), "%.3f s", value); break;
         case Unit::microsecondsPerItem: std::snprintf(text, sizeof(text), "%.1f µs/item", value * 1e6); break;
         case Unit::kilobytesPerRow: std::snprintf(text, sizeof(text), "%.2f KB/row", value / 1024); break;
+        case Unit::shareOfProcessor: std::snprintf(text, sizeof(text), "%.1f %% of a processor", value * 100); break;
         }
         return text;
     }

@@ -51,7 +51,31 @@ struct Shown {
     double seconds;
     int rows;
     double bytesPerRow;  // heap bytes the shown tree holds, per row
+    double idleShare;    // with `idle`: the processor time the process used while the tree stood shown
 };
+
+double ProcessorSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>(static_cast<ULONGLONG>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// The share of one processor the process uses while it only handles its messages, for a while.
+double IdleShare(double seconds)
+{
+    const double startWall = Seconds();
+    const double startProcessor = ProcessorSeconds();
+    while (Seconds() - startWall < seconds) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+    }
+    return (ProcessorSeconds() - startProcessor) / (Seconds() - startWall);
+}
 
 HWND TreeViewOf(HWND host)
 {
@@ -83,9 +107,10 @@ void ExpandEverything(HWND tree)
 
 // Appends the folder as an expanded root with files shown (every folder below expanded too,
 // with `everything`), and paints the tree.
-Shown ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* filter, bool everything = false)
+Shown ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* filter, bool everything = false,
+                   double idle = 0)
 {
-    Shown shown = {-1, 0, 0};
+    Shown shown = {-1, 0, 0, -1};
     IShellItem* root = nullptr;
     if (FAILED(SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(&root))))
         return shown;
@@ -109,6 +134,8 @@ Shown ExpandInTree(HWND parent, const std::wstring& path, IShellItemFilter* filt
     shown.rows = tree ? static_cast<int>(TreeView_GetCount(tree)) : 0;
     if (shown.rows > 0)
         shown.bytesPerRow = (bench::HeapBytes() - before) / shown.rows;
+    if (idle > 0)
+        shown.idleShare = IdleShare(idle);
     control->RemoveAllRoots();
     control->Release();
     if (host)
@@ -125,15 +152,16 @@ public:
 };
 
 template <class Control = CSylvanet>
-Shown ExpandWithFilter(HWND parent, const std::wstring& path, const char* masks, bool everything = false)
+Shown ExpandWithFilter(HWND parent, const std::wstring& path, const char* masks, bool everything = false,
+                       double idle = 0)
 {
     Control ctrl;
     if (masks)
         ctrl.SetFilenameMasks(masks);
     CNameSpaceTreeControlFilter* filter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
     if (!filter)
-        return {-1, 0, 0};
-    const Shown shown = ExpandInTree(parent, path, filter, everything);
+        return {-1, 0, 0, -1};
+    const Shown shown = ExpandInTree(parent, path, filter, everything, idle);
     filter->Release();
     return shown;
 }
@@ -269,10 +297,10 @@ struct Group {
 
 struct GroupRows {
     int raw, rawAttributes, enumeration, none, ours, oursAgainstShell, filterCost, wine;
-    int txt, three, oneSearch, perItem, memoryNone, memoryOurs, memoryWine;
+    int txt, three, oneSearch, perItem, memoryNone, memoryOurs, memoryWine, idle;
 };
 
-GroupRows AddRows(Table& table, const Group& g, int memoryTarget, int perItemBase)
+GroupRows AddRows(Table& table, const Group& g, int memoryTarget, int idleTarget, int perItemBase)
 {
     const std::string l = g.label + ": ";
     GroupRows r;
@@ -299,6 +327,9 @@ GroupRows AddRows(Table& table, const Group& g, int memoryTarget, int perItemBas
     r.memoryWine = memory && g.wineRuns > 0
                        ? table.Add(l + "memory per shown row, Wine's control", memoryTarget, Unit::kilobytesPerRow)
                        : -1;
+    r.idle = g.everything ? table.Add(l + "processor used while shown and idle, our control, default filter",
+                                      idleTarget, Unit::shareOfProcessor)
+                          : -1;
     return r;
 }
 
@@ -316,7 +347,8 @@ void MeasureGroup(HWND parent, Table& table, const Group& g, const GroupRows& r)
             table.Time(r.enumeration, bench::EnumerateFolder(g.path));
         const Shown none = ExpandInTree(parent, g.path, nullptr, g.everything);
         table.Time(r.none, none.seconds);
-        const Shown ours = ExpandWithFilter(parent, g.path, nullptr, g.everything);
+        // The live tree keeps watching what is shown: once, the tree stands a while untouched.
+        const Shown ours = ExpandWithFilter(parent, g.path, nullptr, g.everything, run == 0 && r.idle >= 0 ? 3.0 : 0);
         table.Time(r.ours, ours.seconds);
         table.Time(r.oursAgainstShell, ours.seconds);
         table.Time(r.filterCost, ours.seconds);
@@ -325,6 +357,7 @@ void MeasureGroup(HWND parent, Table& table, const Group& g, const GroupRows& r)
         if (run == 0) {
             table.Time(r.memoryNone, none.bytesPerRow);
             table.Time(r.memoryOurs, ours.bytesPerRow);
+            table.Time(r.idle, ours.idleShare);
         }
         if (r.txt >= 0) {
             table.Time(r.txt, ExpandWithFilter(parent, g.path, "*.txt").seconds);
@@ -427,6 +460,8 @@ int main(int argc, char** argv)
     Table table;
     const int memoryTarget = table.Add("memory per shown row: the target", -1, Unit::kilobytesPerRow);
     table.Time(memoryTarget, 1024);
+    const int idleTarget = table.Add("processor used by a shown tree left idle: the target", -1, Unit::shareOfProcessor);
+    table.Time(idleTarget, 0.1);
     const Group groups[] = {
         {"1,000 files", at(L"files-1000"), 1000, runs, runs, true, false},
         {"10,000 files", at(L"files-10000"), 10000, runs, wineRuns, true, false},
@@ -441,7 +476,7 @@ int main(int argc, char** argv)
     for (const Group& g : groups) {
         if (g.runs == 0 || g.label.find(only) == std::string::npos)
             continue;
-        const GroupRows rows = AddRows(table, g, memoryTarget, g.items == 1000 ? -1 : perItemAtThousand);
+        const GroupRows rows = AddRows(table, g, memoryTarget, idleTarget, g.items == 1000 ? -1 : perItemAtThousand);
         if (g.items == 1000)
             perItemAtThousand = rows.perItem;
         MeasureGroup(parent, table, g, rows);
