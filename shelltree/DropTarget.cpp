@@ -66,7 +66,6 @@ void DropTarget::clear() noexcept
     data.reset();
     dragged.reset();
     files.clear();
-    hoverRow = nullptr;
     row = nullptr;
     rowItem.reset();
     rowTarget.reset();
@@ -130,6 +129,7 @@ void DropTarget::enterRow(HTREEITEM entered, DWORD keys, POINTL pt, DWORD* effec
 {
     row = entered;
     refused = false;
+    hoverSince = GetTickCount64();
     rowItem = site->itemOf(entered);
     const DWORD allowed = *effect;
     *effect = rowEffectShown = DROPEFFECT_NONE;
@@ -184,23 +184,18 @@ void DropTarget::leaveRow(bool tellHandler) noexcept
 void DropTarget::hoverAndScroll(POINTL pt) noexcept
 {
     const ULONGLONG now = GetTickCount64();
-    const HTREEITEM under = rowAt(pt);
-    if (under != hoverRow) {
-        hoverRow = under;
-        hoverSince = now;
-    } else if (hoverRow && now - hoverSince >= hoverExpandDelay) {
+    if (row && now - hoverSince >= hoverExpandDelay) {
         hoverSince = ~0ULL / 2;  // once per row
-        if (!(TreeView_GetItemState(tree, hoverRow, TVIS_EXPANDED) & TVIS_EXPANDED))
-            TreeView_Expand(tree, hoverRow, TVE_EXPAND);
+        if (!(TreeView_GetItemState(tree, row, TVIS_EXPANDED) & TVIS_EXPANDED))
+            TreeView_Expand(tree, row, TVE_EXPAND);
     }
     POINT client = {pt.x, pt.y};
     ScreenToClient(tree, &client);
     RECT area = {};
     GetClientRect(tree, &area);
     const int margin = TreeView_GetItemHeight(tree) > 0 ? TreeView_GetItemHeight(tree) : 16;
-    const bool inside = client.x >= area.left && client.x < area.right;
-    const bool top = inside && client.y >= area.top && client.y < area.top + margin;
-    const bool bottom = inside && client.y < area.bottom && client.y >= area.bottom - margin;
+    const bool top = client.y >= area.top && client.y < area.top + margin;
+    const bool bottom = client.y < area.bottom && client.y >= area.bottom - margin;
     if ((top || bottom) && now - lastScroll >= scrollInterval) {
         lastScroll = now;
         SendMessageW(tree, WM_VSCROLL, top ? SB_LINEUP : SB_LINEDOWN, 0);
@@ -303,14 +298,6 @@ IFACEMETHODIMP DropTarget::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL
         return E_INVALIDARG;
     const DWORD allowed = *pdwEffect;
     *pdwEffect = DROPEFFECT_NONE;
-    // The drop lands on the row under the cursor, whether or not DragOver saw it get there.
-    const HTREEITEM at = site && data ? rowAt(pt) : row;
-    if (at != row) {
-        leaveRow();
-        DWORD entering = allowed;
-        if (at)
-            enterRow(at, grfKeyState, pt, &entering);
-    }
     const bool open = site && data && rowAt(pt) == row && rowItem && !refused && (rowTarget || !rowFolder.empty());
     DWORD wanted = allowed;
     INameSpaceTreeControlDropHandler* handler = open ? site->dropHandler() : nullptr;

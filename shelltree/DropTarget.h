@@ -79,7 +79,6 @@ private:
     DWORD rowEffectShown = DROPEFFECT_NONE;  // the effect last answered over the row
     bool refused = false;             // the drop handler refused this row
     DWORD dragKeys = 0;               // the keys and buttons held when the drag last moved
-    HTREEITEM hoverRow = nullptr;     // the row the cursor stays over, since `hoverSince`
     ULONGLONG hoverSince = 0;
     ULONGLONG lastScroll = 0;
 };

@@ -572,7 +572,6 @@ TEST(InProcessDrag, ADragWithinOneTreeDropsOnTheRowUnderTheCursor)
         const HTREEITEM folder = findTreeItem(to.tree, TreeView_GetRoot(to.tree), L"folder");
         const HTREEITEM moved = findTreeItem(to.tree, TreeView_GetRoot(to.tree), L"moved.txt");
         ASSERT_TRUE(folder && moved);
-        // Wine's drag loop tells the target of the row it starts on, then of the drop alone.
         DragWithMouse(to.centreOf(moved), to.centreOf(folder), [&] { to.beginDrag(moved); });
         EXPECT_TRUE(onDisk(files, L"to\\folder\\moved.txt"));
         EXPECT_FALSE(onDisk(files, L"to\\moved.txt"));
@@ -593,8 +592,9 @@ int firstVisibleIndex(HWND tree)
 
 } // namespace
 
-// Under Wine the drag loop calls DragOver only as the mouse moves, and real mouse moves during
-// a drag do not reach it; the drag's calls are made here as a moving mouse makes them.
+// Wine's drag loop hears nothing of real mouse moves made during a drag (it tells the target of
+// where the drag starts and where it is dropped), nor runs timers: the calls a moving mouse makes
+// are made here.
 TEST_F(DropFixture, AClosedFolderUnderTheDragOpensAfterTheHoverTime)
 {
     TVINSERTSTRUCTW insert = {};

@@ -337,6 +337,16 @@ TEST_F(LiveTree, ABurstOf10000FilesShowsThemAll)
     const std::vector<std::wstring> rows = awaitRows(shown.tree, expected, 60000);
     EXPECT_EQ(expected.size(), rows.size());
     EXPECT_TRUE(expected == rows) << "equal to a fresh tree";
+    const ULONGLONG until = GetTickCount64() + 5000;
+    while (ShellTreeChangesPending() != 0 && GetTickCount64() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        pump();
+    }
+    EXPECT_EQ(0, ShellTreeChangesPending()) << "every change applied, the tree's redraw back on";
+    EXPECT_TRUE(IsWindowVisible(shown.tree));
+    SCROLLINFO bar = {sizeof(bar), SIF_RANGE};
+    GetScrollInfo(shown.tree, SB_VERT, &bar);
+    EXPECT_GE(bar.nMax + 1, 10003) << "laid out again: the scroll bar spans every row";
     RemoveTree(files.path(L"burst"));
 }
 

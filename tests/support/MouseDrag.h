@@ -4,11 +4,6 @@
 #include <windows.h>
 #include <functional>
 
-struct MouseDragOptions {
-    DWORD hoverMs = 200;  // how long the mouse stays at the end point (moving by a pixel) before it lets go
-    bool rightButton = false;
-};
-
-// Presses the button at `from`, calls `startDrag` (which returns once the drop is done),
+// Presses the left button at `from`, calls `startDrag` (which returns once the drop is done),
 // and meanwhile moves to `to` and releases there.
-void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag, MouseDragOptions options = {});
+void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag);
