@@ -6,10 +6,6 @@
 
 namespace shelltree {
 
-DragSource::DragSource(DWORD startedBy) noexcept : button(startedBy) { objectCreated(); }
-
-DragSource::~DragSource() { objectDestroyed(); }
-
 HRESULT DragSource::create(DWORD button, IDropSource** out) noexcept
 {
     if (!out)
@@ -21,20 +17,10 @@ HRESULT DragSource::create(DWORD button, IDropSource** out) noexcept
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-IFACEMETHODIMP DragSource::QueryInterface(REFIID riid, void** ppv)
+const QITAB* DragSource::interfaceTable() noexcept
 {
     static const QITAB table[] = {QITABENT(DragSource, IDropSource), {nullptr, 0}};
-    return QISearch(this, table, riid, ppv);
-}
-
-IFACEMETHODIMP_(ULONG) DragSource::AddRef() { return InterlockedIncrement(&refCount); }
-
-IFACEMETHODIMP_(ULONG) DragSource::Release()
-{
-    const LONG count = InterlockedDecrement(&refCount);
-    if (count == 0)
-        delete this;
-    return count;
+    return table;
 }
 
 IFACEMETHODIMP DragSource::QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState)

@@ -1,27 +1,25 @@
 // Dragging an item out of the tree: the drop source that follows the mouse button that
 // started the drag, and the drag itself with the shell's own data object for the item.
 #pragma once
-#include "ComRef.h"
+#include "ComObject.h"
 #include <shobjidl.h>
 
 namespace shelltree {
 
-class DragSource final : public IDropSource {
+class DragSource final : public ComObject<DragSource, IDropSource> {
 public:
     // `button` is MK_LBUTTON or MK_RBUTTON: releasing it drops, pressing the other cancels.
     static HRESULT create(DWORD button, IDropSource** out) noexcept;
+    static const QITAB* interfaceTable() noexcept;
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    IFACEMETHODIMP_(ULONG) AddRef() override;
-    IFACEMETHODIMP_(ULONG) Release() override;
     IFACEMETHODIMP QueryContinueDrag(BOOL fEscapePressed, DWORD grfKeyState) override;
     IFACEMETHODIMP GiveFeedback(DWORD dwEffect) override;
 
 private:
-    explicit DragSource(DWORD button) noexcept;
-    ~DragSource();
+    friend ComObject;
+    explicit DragSource(DWORD startedBy) noexcept : button(startedBy) {}
+    ~DragSource() = default;
 
-    LONG refCount = 1;
     DWORD button;
 };
 

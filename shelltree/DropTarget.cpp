@@ -14,10 +14,6 @@ bool refuses(HRESULT hr) noexcept { return FAILED(hr) && hr != E_NOTIMPL; }
 
 } // namespace
 
-DropTarget::DropTarget(HWND window, DropSite* owner) noexcept : tree(window), site(owner) { objectCreated(); }
-
-DropTarget::~DropTarget() { objectDestroyed(); }
-
 HRESULT DropTarget::create(HWND tree, DropSite* site, DropTarget** out) noexcept
 {
     if (!out)
@@ -36,20 +32,10 @@ void DropTarget::detach() noexcept
     site = nullptr;
 }
 
-IFACEMETHODIMP DropTarget::QueryInterface(REFIID riid, void** ppv)
+const QITAB* DropTarget::interfaceTable() noexcept
 {
     static const QITAB table[] = {QITABENT(DropTarget, IDropTarget), {nullptr, 0}};
-    return QISearch(this, table, riid, ppv);
-}
-
-IFACEMETHODIMP_(ULONG) DropTarget::AddRef() { return InterlockedIncrement(&refCount); }
-
-IFACEMETHODIMP_(ULONG) DropTarget::Release()
-{
-    const LONG count = InterlockedDecrement(&refCount);
-    if (count == 0)
-        delete this;
-    return count;
+    return table;
 }
 
 HTREEITEM DropTarget::rowAt(POINTL screen) const noexcept

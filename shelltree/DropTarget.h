@@ -4,7 +4,7 @@
 // file-system folder are copied or moved by us (FolderDrop.h says why); dropped with the right
 // button, they get the drop menu first.
 #pragma once
-#include "ComRef.h"
+#include "ComObject.h"
 #include "DropMenu.h"
 #include <commctrl.h>
 #include <shobjidl.h>
@@ -33,7 +33,7 @@ protected:
     ~DropSite() = default;
 };
 
-class DropTarget final : public IDropTarget {
+class DropTarget final : public ComObject<DropTarget, IDropTarget> {
 public:
     static constexpr ULONGLONG hoverExpandDelay = 750;  // ms over a closed folder before it opens
     static constexpr ULONGLONG scrollInterval = 100;    // ms between lines scrolled at an edge
@@ -41,18 +41,17 @@ public:
     static HRESULT create(HWND tree, DropSite* site, DropTarget** out) noexcept;
     // The site goes; every later call answers DROPEFFECT_NONE.
     void detach() noexcept;
+    static const QITAB* interfaceTable() noexcept;
 
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    IFACEMETHODIMP_(ULONG) AddRef() override;
-    IFACEMETHODIMP_(ULONG) Release() override;
     IFACEMETHODIMP DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
     IFACEMETHODIMP DragOver(DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
     IFACEMETHODIMP DragLeave() override;
     IFACEMETHODIMP Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect) override;
 
 private:
-    DropTarget(HWND tree, DropSite* site) noexcept;
-    ~DropTarget();
+    friend ComObject;
+    DropTarget(HWND window, DropSite* owner) noexcept : tree(window), site(owner) {}
+    ~DropTarget() = default;
 
     HTREEITEM rowAt(POINTL screen) const noexcept;
     void enterRow(HTREEITEM row, DWORD keys, POINTL pt, DWORD* effect) noexcept;
@@ -65,7 +64,6 @@ private:
     void highlight(HTREEITEM row) noexcept;
     void clear() noexcept;
 
-    LONG refCount = 1;
     HWND tree;
     DropSite* site;
     ComRef<IDataObject> data;

@@ -148,9 +148,6 @@ IdList FolderIds::combined(PCUIDLIST_RELATIVE child) const noexcept
 
 // ---- Item ----------------------------------------------------------------------------------
 
-Item::Item() noexcept { objectCreated(); }
-Item::~Item() { objectDestroyed(); }
-
 void Item::assign(IShellFolder* folder, std::shared_ptr<const FolderIds> list, IdList id, SFGAOF attributes,
                   SFGAOF known) noexcept
 {
@@ -240,7 +237,7 @@ SFGAOF Item::attributesOf(SFGAOF mask) noexcept
     return SUCCEEDED(GetAttributes(mask, &attributes)) ? attributes : 0;
 }
 
-IFACEMETHODIMP Item::QueryInterface(REFIID riid, void** ppv)
+const QITAB* Item::interfaceTable() noexcept
 {
     static const QITAB table[] = {
         QITABENT(Item, IShellItem),
@@ -249,17 +246,7 @@ IFACEMETHODIMP Item::QueryInterface(REFIID riid, void** ppv)
         QITABENT(Item, IParentAndItem),
         {nullptr, 0},
     };
-    return QISearch(this, table, riid, ppv);
-}
-
-IFACEMETHODIMP_(ULONG) Item::AddRef() { return InterlockedIncrement(&refCount); }
-
-IFACEMETHODIMP_(ULONG) Item::Release()
-{
-    const LONG count = InterlockedDecrement(&refCount);
-    if (count == 0)
-        delete this;
-    return count;
+    return table;
 }
 
 IFACEMETHODIMP Item::BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, void** ppv)

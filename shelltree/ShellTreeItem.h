@@ -34,7 +34,7 @@ private:
 
 // A shell item known through its parent folder. It answers every IShellItem call from that
 // folder and hands out its ID list through IPersistIDList and IParentAndItem.
-class Item final : public IShellItem, public IPersistIDList, public IParentAndItem {
+class Item final : public ComObject<Item, IShellItem, IPersistIDList, IParentAndItem> {
 public:
     // Takes over `absolute`; `parent` is the folder that holds its last ID (the desktop folder
     // itself for the empty list). `attributes` are already known for the bits of `known`.
@@ -72,10 +72,7 @@ public:
         PathLent& operator=(const PathLent&) = delete;
     };
 
-    // IUnknown
-    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-    IFACEMETHODIMP_(ULONG) AddRef() override;
-    IFACEMETHODIMP_(ULONG) Release() override;
+    static const QITAB* interfaceTable() noexcept;
     // IShellItem
     IFACEMETHODIMP BindToHandler(IBindCtx* pbc, REFGUID bhid, REFIID riid, void** ppv) override;
     IFACEMETHODIMP GetParent(IShellItem** ppsi) override;
@@ -93,12 +90,12 @@ public:
                                     PITEMID_CHILD* ppidlChild) override;
 
 private:
-    Item() noexcept;
-    ~Item();
+    friend ComObject;
+    Item() noexcept = default;
+    ~Item() = default;
     void assign(IShellFolder* folder, std::shared_ptr<const FolderIds> list, IdList id, SFGAOF attributes,
                 SFGAOF known) noexcept;
 
-    LONG refCount = 1;
     ComRef<IShellFolder> parent;
     std::shared_ptr<const FolderIds> parentList;
     IdList own;  // its one ID, kept as a list
