@@ -5,7 +5,9 @@
 // A listing costs about 5 microseconds an entry; each folder is looked at again after ten
 // times what the last looks at all the watched folders took together, at least every
 // `interval`, and sooner while it changes: however many folders a tree shows, watching those
-// that do not change keeps the thread busy a tenth of its time at most.
+// that do not change keeps the thread busy a tenth of its time at most. A folder the tree has
+// just listed is not listed again on the window's thread: its watch starts from what the
+// enumeration read, and the thread's first look compares its own listing with that.
 #include "FolderWatcher.h"
 #include "FolderListing.h"
 #include <algorithm>
@@ -410,9 +412,10 @@ UINT FolderWatcher::start(const std::wstring& path, bool drives, FolderBaseline*
         watch->path = path;
         watch->drives = drives;
         if (read) {
-            // The watcher's thread makes the first listing, and compares it with what was read.
+            // The watcher's thread makes the first listing and compares it with what was read,
+            // when a look would come after a listing made here: not while the window is still
+            // busy showing the folder, whose calls into Wine the listing's would slow.
             watch->read = std::make_unique<FolderBaseline>(std::move(*read));
-            watch->nextLook = GetTickCount64();
         } else {
             // The first listing is made now, so that what changes from here on is reported.
             const ULONGLONG started = microseconds();
@@ -421,8 +424,8 @@ UINT FolderWatcher::start(const std::wstring& path, bool drives, FolderBaseline*
             else if (!list(path, watch->entries))
                 return 0;
             watch->lookCost = microseconds() - started;
-            watch->nextLook = GetTickCount64() + interval;
         }
+        watch->nextLook = GetTickCount64() + interval;
         watch->id = lastId + 1;
         ids.push_back(watch->id);
         AcquireSRWLockExclusive(&shared->lock);

@@ -33,9 +33,9 @@ public:
     void start(HWND window) noexcept;
     void stop() noexcept;
 
-    // A folder is about to be listed (`readAgain` false; watching starts first, so that nothing
-    // made meanwhile is missed), or an enumerated folder is shown again (`readAgain` true: what
-    // changed while it was not watched is read).
+    // A folder outside the file system is about to be listed (`readAgain` false; watching
+    // starts first, so that nothing made meanwhile is missed), or an enumerated folder is shown
+    // again (`readAgain` true: what changed while it was not watched is read).
     void watch(Node* folder, bool readAgain) noexcept;
     // A file-system folder was listed: its watch starts from what the listing read.
     void watch(Node* folder, FolderBaseline&& read) noexcept;
