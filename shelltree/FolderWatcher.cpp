@@ -398,7 +398,8 @@ UINT FolderWatcher::watch(const std::wstring& path) noexcept
 
 UINT FolderWatcher::watch(const std::wstring& path, FolderBaseline&& read) noexcept
 {
-    return path.empty() ? 0 : start(path, false, &read);
+    // Where the enumeration did not run to its end, the folder is listed now.
+    return path.empty() ? 0 : start(path, false, read.complete ? &read : nullptr);
 }
 
 UINT FolderWatcher::watchDrives() noexcept { return start({}, true, nullptr); }

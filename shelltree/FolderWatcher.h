@@ -31,6 +31,7 @@ struct FolderBaseline {
     bool folders = true;     // it gives subfolders
     bool files = true;       // it gives other entries
     bool hidden = true;      // it gives hidden entries
+    bool complete = false;   // the enumeration ran to its end: what it read stands for the folder
 };
 
 // Owned by one window's thread. Records are gathered on the watcher's thread; the first
@@ -51,9 +52,11 @@ public:
     // subfolders) as it is now. Returns the watch's id, never reused; 0 when it cannot be read.
     UINT watch(const std::wstring& path) noexcept;
     // Starts watching the folder at `path` from what its enumeration read (taken over): the
-    // watcher's thread soon lists the folder and reports what differs from `read` (names and
-    // attributes; renames as far as the IDs' coarse times and sizes tell; subfolders written
-    // since), leaving out entries of a kind the enumeration does not give. Returns the watch's id, never reused; 0 on failure.
+    // watcher's thread lists the folder when a second look would come and reports what
+    // differs from `read` (names and attributes; renames as far as the IDs' coarse times and
+    // sizes tell; subfolders written since), leaving out entries of a kind the enumeration
+    // does not give; without `read.complete`, as watch(path). Returns the watch's id, never
+    // reused; 0 on failure.
     UINT watch(const std::wstring& path, FolderBaseline&& read) noexcept;
     // Starts watching the drive letters in use (records name drives as "C:\\"); 0 on failure.
     UINT watchDrives() noexcept;

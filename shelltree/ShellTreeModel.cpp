@@ -34,7 +34,8 @@ bool directoryHasEntries(const wchar_t* path, bool foldersOnly) noexcept
     return found || read >= enough;
 }
 
-// The file name and attributes of a file-system child, from its ID; false for any other item.
+// The file name and attributes of a file-system child, and in `data` all that its ID tells of
+// its file; false for any other item.
 // The name is the in-folder parsing name: the ID's file-system data spells it only as the ANSI
 // code page can.
 bool fileOf(IShellFolder* folder, PCUITEMID_CHILD id, std::wstring& fileName, DWORD& attributes,
@@ -203,6 +204,8 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
         shown.push_back(std::move(child));
     }
     sortChildren(folder.get(), shown, keyed ? &keys : nullptr);
+    if (read)
+        read->complete = !root->removed;
     return S_OK;
 }
 

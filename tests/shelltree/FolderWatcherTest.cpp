@@ -174,6 +174,7 @@ TEST(FolderWatcher, AWatchFromAnEnumerationReportsWhatDiffersFromItOfTheKindsItG
         shelltree::FolderBaseline read;
         GetSystemTimeAsFileTime(&read.readFrom);
         read.files = c.files;
+        read.complete = true;
         // What the enumeration read: "gone" is gone since, "hidden.txt" hidden since, "new"
         // and "written\\inside.txt" made since.
         for (const wchar_t* name : {L"kept", L"written", L"gone"})
