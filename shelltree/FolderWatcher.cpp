@@ -5,7 +5,9 @@
 // A listing costs about 5 microseconds an entry; each folder is looked at again after ten
 // times what the last looks at all the watched folders took together, at least every
 // `interval`, and sooner while it changes: however many folders a tree shows, watching those
-// that do not change keeps the thread busy a tenth of its time at most.
+// that do not change keeps the thread busy a tenth of its time at most. A folder the tree has
+// just listed is not listed again on the window's thread: its watch starts from what the
+// enumeration read, and the thread's first look compares its own listing with that.
 #include "FolderWatcher.h"
 #include "FolderListing.h"
 #include <algorithm>
@@ -16,6 +18,7 @@ namespace shelltree {
 namespace {
 
 LONG watchesStarted = 0;  // over every watcher: what foldersWatched() answers
+LONG firstLooksHeld = 0;  // holdFirstLooks()
 constexpr size_t pairingLimit = 10000;  // removed × added entries matched up as renames, at most
 
 using Listing = FolderListing;
@@ -91,37 +94,39 @@ void listDrives(Listing& entries)
     entries.finish();
 }
 
-// The records that lead from `before` to `after`: a removal and an addition of the same file
-// (same kind, size and times, and no other candidate) are one rename. Both are in name order.
-void compare(UINT id, const Listing& before, const Listing& after, std::vector<FolderChange>& found)
+// Walks two listings in name order: `visit(old, fresh)` for each name, with `none` for the
+// side that lacks it.
+template <class Visit>
+void walk(const Listing& before, const Listing& after, Visit visit)
 {
-    std::vector<size_t> removed, added;  // indexes in `before` and in `after`
+    constexpr size_t none = FolderListing::none;
     size_t old = 0, fresh = 0;
     while (old < before.size() || fresh < after.size()) {
         const int order = old == before.size()  ? 1
                           : fresh == after.size() ? -1
                                                   : std::wcscmp(before.name(old), after.name(fresh));
-        if (order < 0) {
-            removed.push_back(old++);
-            continue;
-        }
-        if (order > 0) {
-            added.push_back(fresh++);
-            continue;
-        }
-        const Entry& was = before.entry(old++);
-        const Entry& is = after.entry(fresh);
-        if (was.attributes != is.attributes || changedFolder(was, is))
-            found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
-        ++fresh;
+        if (order < 0)
+            visit(old++, none);
+        else if (order > 0)
+            visit(none, fresh++);
+        else
+            visit(old++, fresh++);
     }
+}
+
+// The records of what was removed and added: a removal and an addition of the same file
+// (`same`, and no other candidate) are one rename. Indexes are in `before` and in `after`.
+template <class Same>
+void report(UINT id, const Listing& before, const Listing& after, std::vector<size_t>& removed,
+            std::vector<size_t>& added, Same same, std::vector<FolderChange>& found)
+{
     constexpr size_t paired = FolderListing::none;
     if (removed.size() * added.size() <= pairingLimit) {
         for (auto& gone : removed) {
             size_t match = paired;
             int candidates = 0;
             for (size_t candidate : added)
-                if (candidate != paired && sameFile(before.entry(gone), after.entry(candidate)) && ++candidates == 1)
+                if (candidate != paired && same(before.entry(gone), after.entry(candidate)) && ++candidates == 1)
                     match = candidate;
             if (candidates != 1)
                 continue;
@@ -138,6 +143,97 @@ void compare(UINT id, const Listing& before, const Listing& after, std::vector<F
             found.push_back({id, FolderChange::Kind::added, after.name(index), {}});
 }
 
+// The records that lead from `before` to `after`, both in name order: a rename is a removal
+// and an addition of the same kind, size and times.
+void compare(UINT id, const Listing& before, const Listing& after, std::vector<FolderChange>& found)
+{
+    constexpr size_t none = FolderListing::none;
+    std::vector<size_t> removed, added;
+    walk(before, after, [&](size_t old, size_t fresh) {
+        if (fresh == none)
+            removed.push_back(old);
+        else if (old == none)
+            added.push_back(fresh);
+        else if (before.entry(old).attributes != after.entry(fresh).attributes ||
+                 changedFolder(before.entry(old), after.entry(fresh)))
+            found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
+    });
+    report(id, before, after, removed, added, sameFile, found);
+}
+
+// Whether two times fall in the same two seconds of local time, as an item's ID keeps its
+// file's time.
+bool sameIdTime(const FILETIME& a, const FILETIME& b) noexcept
+{
+    FILETIME local[2];
+    WORD date[2] = {}, time[2] = {};
+    return FileTimeToLocalFileTime(&a, &local[0]) && FileTimeToLocalFileTime(&b, &local[1]) &&
+           FileTimeToDosDateTime(&local[0], &date[0], &time[0]) &&
+           FileTimeToDosDateTime(&local[1], &date[1], &time[1]) && date[0] == date[1] && time[0] == time[1];
+}
+
+// An entry the enumeration read and one listed are the same file: the same attributes, the
+// file's size as its ID keeps it (its low part) and its write time as its ID keeps it.
+bool sameAsRead(const Entry& read, const Entry& listed) noexcept
+{
+    return read.attributes == listed.attributes && sameIdTime(read.written, listed.written) &&
+           ((read.attributes & FILE_ATTRIBUTE_DIRECTORY) || read.sizeLow == listed.sizeLow);
+}
+
+// The enumeration read entries of a kind its flags leave out (the shell may count a file
+// among folders): it gives that kind too.
+void widenKinds(FolderBaseline& read) noexcept
+{
+    for (size_t i = 0; i < read.entries.size(); ++i) {
+        const DWORD attributes = read.entries.entry(i).attributes;
+        read.hidden |= (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+        ((attributes & FILE_ATTRIBUTE_DIRECTORY) ? read.folders : read.files) = true;
+    }
+}
+
+bool givenBy(const FolderBaseline& read, const Entry& entry) noexcept
+{
+    if (!read.hidden && (entry.attributes & FILE_ATTRIBUTE_HIDDEN))
+        return false;
+    return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) ? read.folders : read.files;
+}
+
+// The records that lead from what the enumeration read to the folder's first listing. The
+// enumeration gave no creation times and coarse write times: a rename is paired by
+// `sameAsRead`, and a subfolder counts as changed (it may have gained its first entry or lost
+// its last) when it was written since the enumeration began, less `coarseTimes` for file
+// systems that keep times coarsely. An entry of a kind the enumeration does not give (files,
+// when it gives folders only) was not read, so it is not reported: no work for the window on
+// the entries the tree cannot show.
+void compareFirst(UINT id, FolderBaseline& read, const Listing& after, std::vector<FolderChange>& found)
+{
+    constexpr ULONGLONG coarseTimes = 2 * 10000000ULL;  // two seconds, in FILETIME units
+    ULARGE_INTEGER from = {{read.readFrom.dwLowDateTime, read.readFrom.dwHighDateTime}};
+    from.QuadPart = from.QuadPart > coarseTimes ? from.QuadPart - coarseTimes : 0;
+    const FILETIME since = {from.LowPart, from.HighPart};
+    read.entries.finish();
+    widenKinds(read);
+    const Listing& before = read.entries;
+    constexpr size_t none = FolderListing::none;
+    std::vector<size_t> removed, added;
+    walk(before, after, [&](size_t old, size_t fresh) {
+        if (fresh == none) {
+            removed.push_back(old);
+            return;
+        }
+        const Entry& is = after.entry(fresh);
+        if (old == none) {
+            if (givenBy(read, is))
+                added.push_back(fresh);
+            return;
+        }
+        const bool written = (is.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&is.written, &since) >= 0;
+        if (before.entry(old).attributes != is.attributes || written)
+            found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
+    });
+    report(id, before, after, removed, added, sameAsRead, found);
+}
+
 } // namespace
 
 struct FolderWatcher::Watch {
@@ -145,6 +241,7 @@ struct FolderWatcher::Watch {
     std::wstring path;
     bool drives = false;  // the drive letters, not a folder
     Listing entries;            // what the last look found
+    std::unique_ptr<FolderBaseline> read;  // what the enumeration read, until the first look
     ULONGLONG nextLook = 0;     // GetTickCount64 value
     ULONGLONG lookCost = 0;     // microseconds its last look took; the watcher's thread's own
 };
@@ -195,15 +292,19 @@ void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
     std::vector<FolderChange> found;
     try {
         Listing now;
-        now.reserveLike(watch.entries);
+        now.reserveLike(watch.read ? watch.read->entries : watch.entries);
         if (watch.drives)
             listDrives(now);
         else if (!list(watch.path, now)) {
             watch.nextLook = ~0ULL;  // gone: its parent's watch reports it
             return;
         }
-        compare(watch.id, watch.entries, now, found);
+        if (watch.read)
+            compareFirst(watch.id, *watch.read, now, found);
+        else
+            compare(watch.id, watch.entries, now, found);
         watch.entries.swap(now);
+        watch.read.reset();
     } catch (...) {
         found.clear();
         found.push_back({watch.id, FolderChange::Kind::overflow, {}, {}});
@@ -231,11 +332,12 @@ DWORD WINAPI watchThread(void* parameter)
         std::vector<std::shared_ptr<FolderWatcher::Watch>> due;
         ULONGLONG allLooks = 0;
         const ULONGLONG now = GetTickCount64();
+        const bool firstHeld = InterlockedCompareExchange(&firstLooksHeld, 0, 0) != 0;
         AcquireSRWLockShared(&shared->lock);
         try {
             for (const auto& watch : shared->watches) {
                 allLooks += watch->lookCost;
-                if (watch->nextLook <= now)
+                if (watch->nextLook <= now && !(firstHeld && watch->read))
                     due.push_back(watch);
             }
         } catch (...) {
@@ -254,6 +356,8 @@ DWORD WINAPI watchThread(void* parameter)
 FolderWatcher::FolderWatcher(HWND owner, UINT posted) noexcept : window(owner), message(posted) {}
 
 LONG foldersWatched() noexcept { return InterlockedCompareExchange(&watchesStarted, 0, 0); }
+
+void holdFirstLooks(bool held) noexcept { InterlockedExchange(&firstLooksHeld, held ? 1 : 0); }
 
 FolderWatcher::~FolderWatcher()
 {
@@ -289,12 +393,18 @@ bool FolderWatcher::startThread() noexcept
 
 UINT FolderWatcher::watch(const std::wstring& path) noexcept
 {
-    return path.empty() ? 0 : start(path, false);
+    return path.empty() ? 0 : start(path, false, nullptr);
 }
 
-UINT FolderWatcher::watchDrives() noexcept { return start({}, true); }
+UINT FolderWatcher::watch(const std::wstring& path, FolderBaseline&& read) noexcept
+{
+    // Where the enumeration did not run to its end, the folder is listed now.
+    return path.empty() ? 0 : start(path, false, read.complete ? &read : nullptr);
+}
 
-UINT FolderWatcher::start(const std::wstring& path, bool drives) noexcept
+UINT FolderWatcher::watchDrives() noexcept { return start({}, true, nullptr); }
+
+UINT FolderWatcher::start(const std::wstring& path, bool drives, FolderBaseline* read) noexcept
 {
     if (!startThread())
         return 0;
@@ -302,15 +412,22 @@ UINT FolderWatcher::start(const std::wstring& path, bool drives) noexcept
         auto watch = std::make_shared<Watch>();
         watch->path = path;
         watch->drives = drives;
-        // The first listing is made now, so that what changes from here on is reported.
-        const ULONGLONG started = microseconds();
-        if (drives)
-            listDrives(watch->entries);
-        else if (!list(path, watch->entries))
-            return 0;
-        watch->lookCost = microseconds() - started;
-        watch->id = lastId + 1;
+        if (read) {
+            // The watcher's thread makes the first listing and compares it with what was read,
+            // when a look would come after a listing made here: not while the window is still
+            // busy showing the folder, whose calls into Wine the listing's would slow.
+            watch->read = std::make_unique<FolderBaseline>(std::move(*read));
+        } else {
+            // The first listing is made now, so that what changes from here on is reported.
+            const ULONGLONG started = microseconds();
+            if (drives)
+                listDrives(watch->entries);
+            else if (!list(path, watch->entries))
+                return 0;
+            watch->lookCost = microseconds() - started;
+        }
         watch->nextLook = GetTickCount64() + interval;
+        watch->id = lastId + 1;
         ids.push_back(watch->id);
         AcquireSRWLockExclusive(&shared->lock);
         try {

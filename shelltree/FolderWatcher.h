@@ -3,6 +3,7 @@
 // and compares what it finds with what it found before; it holds no handle to a folder between
 // looks (see FolderWatcher.cpp for why).
 #pragma once
+#include "FolderListing.h"
 #include <windows.h>
 #include <memory>
 #include <string>
@@ -17,6 +18,20 @@ struct FolderChange {
     Kind kind = Kind::modified;
     std::wstring name;     // renamed: the old name; overflow: empty
     std::wstring newName;  // renamed only
+};
+
+// What a folder's enumeration read, from which its watch starts in place of a listing of its
+// own: every entry the enumeration gave (whatever the filter decided), and the kinds of entry
+// it could give at all.
+struct FolderBaseline {
+    // Names, attributes, and the write time and low part of the size as the entries' IDs keep
+    // them; not finished: the watcher's thread orders them.
+    FolderListing entries;
+    FILETIME readFrom = {};  // the system time before the enumeration started
+    bool folders = true;     // it gives subfolders
+    bool files = true;       // it gives other entries
+    bool hidden = true;      // it gives hidden entries
+    bool complete = false;   // the enumeration ran to its end: what it read stands for the folder
 };
 
 // Owned by one window's thread. Records are gathered on the watcher's thread; the first
@@ -36,6 +51,13 @@ public:
     // Starts watching the folder at `path` (names and attributes of its entries, not its
     // subfolders) as it is now. Returns the watch's id, never reused; 0 when it cannot be read.
     UINT watch(const std::wstring& path) noexcept;
+    // Starts watching the folder at `path` from what its enumeration read (taken over): the
+    // watcher's thread lists the folder when a second look would come and reports what
+    // differs from `read` (names and attributes; renames as far as the IDs' coarse times and
+    // sizes tell; subfolders written since), leaving out entries of a kind the enumeration
+    // does not give; without `read.complete`, as watch(path). Returns the watch's id, never
+    // reused; 0 on failure.
+    UINT watch(const std::wstring& path, FolderBaseline&& read) noexcept;
     // Starts watching the drive letters in use (records name drives as "C:\\"); 0 on failure.
     UINT watchDrives() noexcept;
     // Stops a watch; records it made and not yet taken are dropped by take().
@@ -51,7 +73,7 @@ public:
 
 private:
     bool startThread() noexcept;
-    UINT start(const std::wstring& path, bool drives) noexcept;
+    UINT start(const std::wstring& path, bool drives, FolderBaseline* read) noexcept;
 
     HWND window;
     UINT message;
@@ -63,5 +85,7 @@ private:
 
 // Watches started and not stopped, over every watcher of the process.
 LONG foldersWatched() noexcept;
+// For tests: while held, no watch started from an enumeration has its first look.
+void holdFirstLooks(bool held) noexcept;
 
 } // namespace shelltree

@@ -117,12 +117,19 @@ HRESULT Host::fill(Node* node)
         return S_OK;
     }
     node->enumerated = true;
-    changes.watch(node, false);
+    // A file-system folder's watch starts from what its listing read; any other is watched
+    // first, so that nothing made meanwhile is missed.
+    const bool watchFromListing = Model::inFileSystem(node);
+    if (!watchFromListing)
+        changes.watch(node, false);
     HRESULT hr = S_OK;
     try {
         std::vector<std::unique_ptr<Node>> shown;
-        hr = nodes.listChildren(node, host, (styles & NSTCS_ALLOWJUNCTIONS) != 0, shown);
+        FolderBaseline read;
+        hr = nodes.listChildren(node, host, (styles & NSTCS_ALLOWJUNCTIONS) != 0, shown, &read);
         if (SUCCEEDED(hr) && !Model::gone(node)) {
+            if (watchFromListing)
+                changes.watch(node, std::move(read));
             node->children = std::move(shown);
             hr = insertChildren(node);
         }

@@ -155,19 +155,43 @@ Live::Folder* Live::folderOf(Node* node) noexcept
 
 // ---- What is watched -----------------------------------------------------------------------
 
-void Live::watch(Node* folder, bool readAgain) noexcept
+// The folder's watch, from what its listing read where it is given; 0 when it is not watched.
+UINT Live::startWatch(Node* folder, FolderBaseline* read)
 {
     if (!watcher || !folder || watchOf.count(folder))
-        return;
+        return 0;
+    const std::wstring path = fileSystemPath(folder->item.get());
+    UINT id = 0;
+    if (path.empty())
+        id = isComputer(folder->item.get()) ? watcher->watchDrives() : 0;
+    else
+        id = read ? watcher->watch(path, std::move(*read)) : watcher->watch(path);
+    if (!id)
+        return 0;
     try {
-        const std::wstring path = fileSystemPath(folder->item.get());
-        const UINT id = !path.empty() ? watcher->watch(path)
-                        : isComputer(folder->item.get()) ? watcher->watchDrives() : 0;
-        if (!id)
-            return;
         folders.emplace(id, std::make_unique<Folder>(folder, id));
         watchOf.emplace(folder, id);
-        if (!readAgain)
+    } catch (...) {
+        folders.erase(id);
+        watcher->unwatch(id);
+        throw;
+    }
+    return id;
+}
+
+void Live::watch(Node* folder, FolderBaseline&& read) noexcept
+{
+    try {
+        startWatch(folder, &read);
+    } catch (...) {
+    }
+}
+
+void Live::watch(Node* folder, bool readAgain) noexcept
+{
+    try {
+        const UINT id = startWatch(folder, nullptr);
+        if (!id || !readAgain)
             return;
         queue->add({{id, FolderChange::Kind::overflow, {}, {}}});
         // The tree view keeps the rows below expanded as they were: they are shown again too.

@@ -33,10 +33,12 @@ public:
     void start(HWND window) noexcept;
     void stop() noexcept;
 
-    // A folder is about to be listed (`readAgain` false; watching starts first, so that nothing
-    // made meanwhile is missed), or an enumerated folder is shown again (`readAgain` true: what
-    // changed while it was not watched is read).
+    // A folder outside the file system is about to be listed (`readAgain` false; watching
+    // starts first, so that nothing made meanwhile is missed), or an enumerated folder is shown
+    // again (`readAgain` true: what changed while it was not watched is read).
     void watch(Node* folder, bool readAgain) noexcept;
+    // A file-system folder was listed: its watch starts from what the listing read.
+    void watch(Node* folder, FolderBaseline&& read) noexcept;
     // A root is shown: the folder that holds its own folder is watched, so that the root goes
     // when its folder is deleted, follows a rename, and has its expando decided again.
     void watchRoot(Node* root) noexcept;
@@ -65,6 +67,7 @@ private:
     Folder* folderOf(UINT id) noexcept;
     Folder* folderOf(Node* node) noexcept;
     void unwatch(Node* node) noexcept;
+    UINT startWatch(Node* folder, FolderBaseline* read);
     IShellFolder* shellFolder(Folder& folder) noexcept;
     Node* childNamed(Folder& folder, const std::wstring& key);
     std::unique_ptr<Node> entryOnDisk(Folder& folder, const std::wstring& name);

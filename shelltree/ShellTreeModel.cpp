@@ -34,12 +34,13 @@ bool directoryHasEntries(const wchar_t* path, bool foldersOnly) noexcept
     return found || read >= enough;
 }
 
-// The file name and attributes of a file-system child, from its ID; false for any other item.
+// The file name and attributes of a file-system child, and in `data` all that its ID tells of
+// its file; false for any other item.
 // The name is the in-folder parsing name: the ID's file-system data spells it only as the ANSI
 // code page can.
-bool fileOf(IShellFolder* folder, PCUITEMID_CHILD id, std::wstring& fileName, DWORD& attributes)
+bool fileOf(IShellFolder* folder, PCUITEMID_CHILD id, std::wstring& fileName, DWORD& attributes,
+            WIN32_FIND_DATAW& data)
 {
-    WIN32_FIND_DATAW data;
     if (FAILED(SHGetDataFromIDListW(folder, id, SHGDFIL_FINDDATA, &data, sizeof(data))))
         return false;
     STRRET name = {};
@@ -142,21 +143,35 @@ int Model::rootIndexOf(PCIDLIST_ABSOLUTE target) const noexcept
     return -1;
 }
 
-HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<std::unique_ptr<Node>>& shown)
+bool Model::inFileSystem(Node* node) noexcept
+{
+    return (node->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) != 0;
+}
+
+HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<std::unique_ptr<Node>>& shown,
+                            FolderBaseline* read)
 {
     Root* root = node->root;
     ComRef<IShellFolder> folder;
     HRESULT hr = binder.bind(node->item.get(), folder.put());
     if (FAILED(hr))
         return hr;
+    // In a file-system folder the names and the order come from the file names; elsewhere
+    // (virtual items, the desktop's mix) the folder is asked.
+    const bool files = inFileSystem(node);
+    read = files ? read : nullptr;
+    const SHCONTF flags = enumFlags(node);
+    if (read) {
+        GetSystemTimeAsFileTime(&read->readFrom);
+        read->folders = (flags & SHCONTF_FOLDERS) != 0;
+        read->files = (flags & SHCONTF_NONFOLDERS) != 0;
+        read->hidden = (flags & SHCONTF_INCLUDEHIDDEN) != 0;
+    }
     ComRef<IEnumIDList> ids;
-    hr = folder->EnumObjects(owner, enumFlags(node), ids.put());
+    hr = folder->EnumObjects(owner, flags, ids.put());
     if (hr != S_OK || !ids)
         return FAILED(hr) ? hr : S_OK;
 
-    // In a file-system folder the names and the order come from the file names; elsewhere
-    // (virtual items, the desktop's mix) the folder is asked.
-    const bool files = (node->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) != 0;
     const auto folderList = node->item->folderIds();
     if (!folderList)
         return E_OUTOFMEMORY;
@@ -171,9 +186,11 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
         std::unique_ptr<Node> child;
         ChildFile file;
-        hr = makeChild(node, folder.get(), folderList, childId, junctions, keyed ? &paths : nullptr, file, child);
+        hr = makeChild(node, folder.get(), folderList, childId, junctions, files ? &paths : nullptr, file, child);
         if (FAILED(hr))
             return hr;
+        if (read && file.known)  // whatever the filter decided
+            read->entries.add(file.name.c_str(), {file.attributes, {}, file.written, file.size, 0});
         if (!child)
             continue;
         if (keyed && file.known) {
@@ -187,6 +204,8 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
         shown.push_back(std::move(child));
     }
     sortChildren(folder.get(), shown, keyed ? &keys : nullptr);
+    if (read)
+        read->complete = !root->removed;
     return S_OK;
 }
 
@@ -202,7 +221,12 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     HRESULT hr = Item::createChild(folder, folderList, childId, attributes, asked, item.put());
     if (FAILED(hr))
         return hr;
-    file.known = paths && fileOf(folder, item->childId(), file.name, file.attributes);
+    WIN32_FIND_DATAW data;
+    file.known = paths && fileOf(folder, item->childId(), file.name, file.attributes, data);
+    if (file.known) {
+        file.written = data.ftLastWriteTime;
+        file.size = data.nFileSizeLow;
+    }
     Root* root = node->root;
     if (root->filter) {
         const std::wstring path = file.known ? madePath(folder, item->childId(), *paths, file.name) : std::wstring();
@@ -378,7 +402,9 @@ void Model::nameFromFile(Node* child, FileNames& names)
 {
     std::wstring fileName;
     DWORD attributes = 0;
-    if (!fileOf(child->item->parentFolder(), child->item->childId(), fileName, attributes) || mayNameItself(attributes))
+    WIN32_FIND_DATAW data;
+    if (!fileOf(child->item->parentFolder(), child->item->childId(), fileName, attributes, data) ||
+        mayNameItself(attributes))
         return;
     child->name = names.displayName(fileName.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
     child->named = true;

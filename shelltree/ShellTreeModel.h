@@ -5,6 +5,7 @@
 //   Root   a root's enumeration flags, style, filter and node
 //   Model  the roots, and what is done to them
 #pragma once
+#include "FolderWatcher.h"
 #include "ShellTreeFolderBinder.h"
 #include "ShellTreeItem.h"
 #include <commctrl.h>
@@ -106,8 +107,12 @@ public:
     int rootIndexOf(PCIDLIST_ABSOLUTE list) const noexcept;
 
     // The children of `node` that its root's filter lets through, folders first, then in the
-    // folder's own order. `owner` is the window for any UI the folder shows.
-    HRESULT listChildren(Node* node, HWND owner, bool junctions, std::vector<std::unique_ptr<Node>>& shown);
+    // folder's own order. `owner` is the window for any UI the folder shows. With `read`, in
+    // a file-system folder, what the enumeration gave of every entry (for the folder's watch).
+    HRESULT listChildren(Node* node, HWND owner, bool junctions, std::vector<std::unique_ptr<Node>>& shown,
+                         FolderBaseline* read = nullptr);
+    // Whether the node's folder is in the file system, whose listing reads each entry's file.
+    static bool inFileSystem(Node* node) noexcept;
     // The parts of listing a folder, for the live tree too, so that an entry that appears later
     // is asked exactly as when its folder was listed: the flags the folder is enumerated with;
     // the node of one child (S_FALSE and none when the filter leaves it out); their order.
@@ -133,6 +138,8 @@ private:
     struct ChildFile {
         std::wstring name;  // its file name
         DWORD attributes = 0;
+        FILETIME written = {};  // as the ID keeps it
+        DWORD size = 0;         // its low part, as the ID keeps it
         bool known = false;
     };
     // A folder's path, from which its children's are made for the filter.

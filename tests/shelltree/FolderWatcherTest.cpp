@@ -128,6 +128,76 @@ TEST(FolderWatcher, ChangesAmongKeptEntriesAreEachReported)
               seen);
 }
 
+namespace {
+
+// Gives a folder a write time an hour old, as a folder left alone for a while has.
+void age(const std::wstring& folder)
+{
+    HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time = {{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= 3600 * 10000000ULL;
+    const FILETIME old = {time.LowPart, time.HighPart};
+    SetFileTime(handle, nullptr, nullptr, &old);
+    CloseHandle(handle);
+}
+
+// While it lives, watches started from an enumeration wait for their first look.
+struct FirstLooksHeld {
+    FirstLooksHeld() { shelltree::holdFirstLooks(true); }
+    ~FirstLooksHeld() { shelltree::holdFirstLooks(false); }
+};
+
+} // namespace
+
+TEST(FolderWatcher, AWatchFromAnEnumerationReportsWhatDiffersFromItOfTheKindsItGives)
+{
+    struct Case {
+        const char* what;
+        bool files;  // the enumeration gave files as well as folders
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"folders only: no file is reported", false, {"added new", "modified written", "removed gone"}},
+        {"files too", true, {"added file.txt", "added new", "modified hidden.txt", "modified written", "removed gone"}},
+    };
+    for (const Case& c : cases) {
+        TempTree files;
+        files.add(L"file.txt");
+        files.add(L"hidden.txt");
+        for (const wchar_t* name : {L"kept\\", L"written\\"})
+            age(files.add(name));
+        RecordWindow window;
+        FolderWatcher watcher(window.get(), recordsMessage);
+        shelltree::FolderBaseline read;
+        GetSystemTimeAsFileTime(&read.readFrom);
+        read.files = c.files;
+        read.complete = true;
+        // What the enumeration read: "gone" is gone since, "hidden.txt" hidden since, "new"
+        // and "written\\inside.txt" made since.
+        for (const wchar_t* name : {L"kept", L"written", L"gone"})
+            read.entries.add(name, {FILE_ATTRIBUTE_DIRECTORY});
+        if (c.files)
+            read.entries.add(L"hidden.txt", {GetFileAttributesW(files.path(L"hidden.txt").c_str())});
+        {
+            FirstLooksHeld held;
+            ASSERT_NE(0u, watcher.watch(files.path(), std::move(read)));
+            SetFileAttributesW(files.path(L"hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+            files.add(L"new\\");
+            files.add(L"written\\inside.txt");
+            Sleep(100);
+        }
+        std::vector<std::string> seen = window.collect(watcher, c.expected.size());
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(c.expected, seen) << c.what;
+        files.add(L"later.txt");
+        EXPECT_EQ(std::vector<std::string>{"added later.txt"}, window.collect(watcher, 1))
+            << c.what << ": from then on, as any watch";
+    }
+}
+
 TEST(FolderWatcher, StoppedWatchesReportNothingAndEachWatchKeepsItsId)
 {
     TempTree files;

@@ -318,6 +318,32 @@ TEST_F(LiveTree, RootsFollowTheirFoldersAndTheirWatchesGoWithThem)
     control->TreeUnadvise(cookie);
 }
 
+TEST_F(LiveTree, WhatChangesBetweenAFoldersListingAndItsWatchersFirstLookShows)
+{
+    files.add(L"doomed.txt");
+    files.add(L"soon hidden.txt");
+    files.add(L"hidden now.txt", FILE_ATTRIBUTE_HIDDEN);  // left out by the filter, still read
+    const std::wstring empty = files.add(L"empty\\");
+    HANDLE handle = CreateFileW(empty.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const FILETIME longAgo = {0, 0x01D00000};  // 2015: written well before the listing
+    SetFileTime(handle, nullptr, nullptr, &longAgo);
+    CloseHandle(handle);
+    shelltree::holdFirstLooks(true);
+    ShownTree shown(files, &filter);  // the root listed; its watch waits for its first look
+    pump();
+    files.add(L"new.txt");
+    files.add(L"empty\\first.txt");
+    DeleteFileW(files.path(L"doomed.txt").c_str());
+    SetFileAttributesW(files.path(L"soon hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+    SetFileAttributesW(files.path(L"hidden now.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    Sleep(300);
+    pump();
+    shelltree::holdFirstLooks(false);
+    const std::vector<std::wstring> expected = freshRows({});
+    EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "the folder gained its first child too";
+}
+
 TEST_F(LiveTree, ABurstOf10000FilesShowsThemAll)
 {
     files.add(L"burst\\first.txt");  // so that the folder's row expands
