@@ -10,6 +10,7 @@
 // enumeration read, and the thread's first look compares its own listing with that.
 #include "FolderWatcher.h"
 #include "FolderListing.h"
+#include "Microseconds.h"
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -22,17 +23,6 @@ LONG firstLooksHeld = 0;  // holdFirstLooks()
 constexpr size_t pairingLimit = 10000;  // removed × added entries matched up as renames, at most
 
 using Listing = FolderListing;
-
-ULONGLONG microseconds() noexcept
-{
-    static const LONGLONG perSecond = [] {
-        LARGE_INTEGER f;
-        return QueryPerformanceFrequency(&f) && f.QuadPart > 0 ? f.QuadPart : 1000;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<ULONGLONG>(now.QuadPart / perSecond * 1000000 + now.QuadPart % perSecond * 1000000 / perSecond);
-}
 using Entry = ListedEntry;
 
 bool sameFile(const Entry& a, const Entry& b) noexcept

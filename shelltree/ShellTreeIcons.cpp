@@ -1,6 +1,7 @@
 // The icons of the tree's rows (see ShellTreeIcons.h).
 #include "ShellTreeIcons.h"
 #include "ShellTreeIconThread.h"
+#include "Microseconds.h"
 #include <shlwapi.h>
 #include <string>
 #include <unordered_set>
@@ -20,19 +21,6 @@ int placeholderIcon(bool folder) noexcept
         icon = file.iIcon;
     }
     return icon;
-}
-
-// Microseconds since some fixed moment.
-LONGLONG microseconds() noexcept
-{
-    static const LONGLONG frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f.QuadPart;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart / frequency * 1000000 + now.QuadPart % frequency * 1000000 / frequency;
 }
 
 // Icon lookups one paint may make itself before it leaves the rest to the icon thread.
