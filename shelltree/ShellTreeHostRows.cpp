@@ -31,9 +31,8 @@ HRESULT Host::showRoot(size_t index)
         sinkEvents->OnItemAdded(node->item.get(), TRUE);
     if (Model::gone(node) || !(root->style & NSTCRS_EXPANDED))
         return S_OK;
-    // An expanded root becomes the selected item when nothing is selected yet, as on Windows.
-    const NSTCITEMSTATE select = TreeView_GetSelection(tree) ? NSTCIS_NONE : NSTCIS_SELECTED;
-    return setState(node, NSTCIS_EXPANDED | select, NSTCIS_EXPANDED | select);
+    // Its first expansion selects it when nothing is selected yet (see onExpanded).
+    return setState(node, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
 }
 
 // Windows tells the sink of the root alone, once, after it has gone, and nothing before.
@@ -241,19 +240,6 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
     const NSTCITEMSTATE either = mask | flags;
     const NSTCITEMSTATE differ = mask ^ flags;
     const LPARAM row = reinterpret_cast<LPARAM>(node->handle);
-    if (either & NSTCIS_EXPANDED) {
-        const bool expanding = (set & NSTCIS_EXPANDED) != 0;
-        stateExpanding = true;
-        expansionResult = S_OK;
-        SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, row);
-        stateExpanding = false;
-        if (Model::gone(node))
-            return S_OK;
-        if (FAILED(expansionResult))
-            return expansionResult;
-        if (!expanding)
-            changes.unwatchTree(node);
-    }
     if (set & NSTCIS_SELECTED) {
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, row);
         if (Model::gone(node))
@@ -264,6 +250,20 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
         SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET | TVSI_NOSINGLEEXPAND, row);
         if (Model::gone(node))
             return S_OK;
+    }
+    // The flags alone say which way, as in Wine's control: Windows' documentation is silent.
+    if (either & NSTCIS_EXPANDED) {
+        const bool expanding = (flags & NSTCIS_EXPANDED) != 0;
+        stateExpanding = true;
+        expansionResult = S_OK;
+        SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, row);
+        stateExpanding = false;
+        if (Model::gone(node))
+            return S_OK;
+        if (FAILED(expansionResult))
+            return expansionResult;
+        if (!expanding)
+            changes.unwatchTree(node);
     }
     const bool withDisabled = (mask & NSTCIS_DISABLED) != 0;
     if (!withDisabled && !(differ & (NSTCIS_SELECTED | NSTCIS_EXPANDED | NSTCIS_SELECTEDNOEXPAND)) &&

@@ -110,6 +110,10 @@ LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
     INameSpaceTreeControlEvents* events = host.events();
     if (events && (view->action & TVE_EXPAND) && !quiet)
         events->OnAfterExpand(node->item.get());
+    // A row's first expansion, with nothing selected yet, selects it, as on Windows: so an
+    // expanded root becomes the selection, and a second one leaves it on the first.
+    if ((view->action & TVE_EXPAND) && !quiet && !Model::gone(node) && !TreeView_GetSelection(host.treeView()))
+        TreeView_SelectItem(host.treeView(), node->handle);
     if ((events = host.events()) != nullptr && host.userInput > 0)
         events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, host.stateOf(node) & NSTCIS_EXPANDED);
     if ((view->action & TVE_EXPAND) && !host.stateExpanding && !Model::gone(node))

@@ -211,7 +211,7 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     } else if (msg == TVM_ENSUREVISIBLE) {
         snprintf(line, sizeof(line), "ENSUREVISIBLE");
     } else if (msg == TVM_EXPAND) {
-        snprintf(line, sizeof(line), "EXPAND");
+        snprintf(line, sizeof(line), "EXPAND 0x%x", static_cast<unsigned>(wParam));
     }
     if (line[0])
         recorded.push_back(line);
@@ -219,21 +219,23 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
 }
 
-// The messages Windows' control sends its tree view for one SetItemState, as measured, counted
-// by kind. The states: SELECTED 0x1, EXPANDED 0x2, BOLD 0x4, DISABLED 0x8, SELECTEDNOEXPAND 0x10.
-// TVIF_STATE = 0x8, TVIF_STATEEX = 0x100; TVIS_SELECTED = 0x2, TVIS_BOLD = 0x10; TVIS_EX_DISABLED = 0x2.
+// The messages Windows' control sends its tree view for one SetItemState, as measured; their
+// order, and which way TVM_EXPAND goes (the flags' EXPANDED alone), are Wine's control's.
+// The states: SELECTED 0x1, EXPANDED 0x2, BOLD 0x4, DISABLED 0x8, SELECTEDNOEXPAND 0x10.
+// TVE_COLLAPSE = 0x1, TVE_EXPAND = 0x2. TVIF_STATE = 0x8, TVIF_STATEEX = 0x100;
+// TVIS_SELECTED = 0x2, TVIS_BOLD = 0x10; TVIS_EX_DISABLED = 0x2.
 std::vector<std::string> windowsMessages(unsigned mask, unsigned flags)
 {
     const unsigned set = mask & flags, either = mask | flags, differ = mask ^ flags;
     std::vector<std::string> expected;
-    if (set & 0x1)
+    if (set & 0x1) {
         expected.push_back("SELECTITEM");
+        expected.push_back("ENSUREVISIBLE");
+    }
     if (set & 0x10)
         expected.push_back("SELECTITEM");
-    if (set & 0x1)
-        expected.push_back("ENSUREVISIBLE");
     if (either & 0x2)
-        expected.push_back("EXPAND");
+        expected.push_back((flags & 0x2) ? "EXPAND 0x2" : "EXPAND 0x1");
     if ((mask & 0x8) || (differ & 0x13) || (either & 0x4) || (flags & 0x8)) {
         const unsigned stateMask = (differ & 0x2) ? 0 : ((differ & 0x1) ? 0x2 : 0) | ((either & 0x4) ? 0x10 : 0);
         char line[96];
@@ -241,7 +243,6 @@ std::vector<std::string> windowsMessages(unsigned mask, unsigned flags)
                  (set & 0x4) ? 0x10 : 0, stateMask, (mask & 0x8) && (set & 0x8) ? 0x2 : 0);
         expected.push_back(line);
     }
-    std::sort(expected.begin(), expected.end());
     return expected;
 }
 
@@ -258,7 +259,6 @@ TEST_F(ShellTreeControl, SetItemStateSendsTheTreeViewWhatWindowsSendsForEveryMas
         for (unsigned flags = 0; flags < 32; ++flags) {
             recorded.clear();
             ASSERT_EQ(S_OK, control->SetItemState(folder.get(), mask, flags));
-            std::sort(recorded.begin(), recorded.end());
             const std::vector<std::string> expected = windowsMessages(mask, flags);
             if (expected == recorded || ++wrong > 8)
                 continue;
@@ -396,15 +396,42 @@ TEST_F(ShellTreeControl, ARootNeverExpandedHasNoChildYet)
     control->TreeUnadvise(cookie);
 }
 
-TEST_F(ShellTreeControl, AnExpandedRootBecomesTheSelection)
+// A row's first expansion selects it when nothing is selected yet: so the first root appended
+// expanded becomes the selection, and a later one leaves it where it is.
+TEST_F(ShellTreeControl, AFirstExpansionSelectsOnlyWhenNothingIsSelected)
 {
-    files.add(L"inside");
-    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
-    ComRef<IShellItemArray> selection;
-    ComRef<IShellItem> selected;
-    ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
-    ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put()));
-    EXPECT_EQ(nameOf(files.item().get()), nameOf(selected.get()));
+    files.add(L"a\\inside");
+    files.add(L"b\\inside");
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    struct Case {
+        const char* what;
+        NSTCROOTSTYLE first, second;
+        bool expandFirst;  // a client's TVM_EXPAND of the first root after both are in
+        const wchar_t* selected;
+        size_t selectionEvents;
+    };
+    const Case cases[] = {
+        {"two roots appended expanded", NSTCRS_EXPANDED, NSTCRS_EXPANDED, false, L"a", 1},
+        {"an expanded root after a collapsed one", NSTCRS_VISIBLE, NSTCRS_EXPANDED, false, L"b", 1},
+        {"a client's first expansion of a root", NSTCRS_VISIBLE, NSTCRS_VISIBLE, true, L"a", 1},
+        {"a client's expansion with a selection", NSTCRS_VISIBLE, NSTCRS_EXPANDED, true, L"b", 1},
+    };
+    for (const Case& c : cases) {
+        sink.log.clear();
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item(L"a").get(), allItems, c.first, nullptr)) << c.what;
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item(L"b").get(), allItems, c.second, nullptr)) << c.what;
+        if (c.expandFirst)
+            TreeView_Expand(tree, TreeView_GetRoot(tree), TVE_EXPAND);
+        ComRef<IShellItemArray> selection;
+        ComRef<IShellItem> selected;
+        ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put())) << c.what;
+        ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put())) << c.what;
+        EXPECT_EQ(files.path(c.selected), nameOf(selected.get(), SIGDN_FILESYSPATH)) << c.what;
+        EXPECT_EQ(c.selectionEvents, sink.calls("OnSelectionChanged 1").size()) << c.what;
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+    control->TreeUnadvise(cookie);
 }
 
 } // namespace

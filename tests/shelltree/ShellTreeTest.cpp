@@ -38,7 +38,7 @@ TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
 
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, 0));
     EXPECT_EQ(S_OK, control->GetItemState(root().get(), NSTCIS_EXPANDED | NSTCIS_SELECTED, &state));
-    EXPECT_EQ(0u, state);
+    EXPECT_EQ(NSTCIS_SELECTED, state) << "collapsed; selected by its first expansion, with nothing selected then";
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
     EXPECT_EQ(children, sorted(filter.offered)) << "a second expansion enumerates nothing again";
     top = TreeView_GetRoot(tree);
