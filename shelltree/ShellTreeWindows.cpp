@@ -317,18 +317,6 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return handled ? result : CallWindowProcW(next, hwnd, msg, wParam, lParam);
 }
 
-LRESULT Windows::selectWithoutSingleExpand(HWND hwnd, WPARAM how, LPARAM row)
-{
-    const WNDPROC next = entryOf(hwnd).next ? entryOf(hwnd).next : DefWindowProcW;
-    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-    if (style & TVS_SINGLEEXPAND)
-        SetWindowLongPtrW(hwnd, GWL_STYLE, style & ~TVS_SINGLEEXPAND);
-    const LRESULT selected = CallWindowProcW(next, hwnd, TVM_SELECTITEM, how, row);
-    if (style & TVS_SINGLEEXPAND)
-        SetWindowLongPtrW(hwnd, GWL_STYLE, style);
-    return selected;
-}
-
 void Windows::detachTree() noexcept
 {
     HWND tree = host.treeView();
@@ -353,13 +341,6 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         handled = true;
         host.drawingHold.setRedraw(hwnd, wParam != 0);
         return 0;
-    case TVM_SELECTITEM:
-        if (!(wParam & TVSI_NOSINGLEEXPAND))
-            return 0;
-        // Wine's tree view refuses the flag; its documented meaning is a selection that leaves
-        // the single-expand style out.
-        handled = true;
-        return selectWithoutSingleExpand(hwnd, wParam & ~TVSI_NOSINGLEEXPAND, lParam);
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:

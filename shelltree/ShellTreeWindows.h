@@ -28,8 +28,6 @@ private:
     LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     void onContextMenu(LPARAM lParam);
-    // TVM_SELECTITEM `how` on `row`, with the tree view's single-expand style held off meanwhile.
-    static LRESULT selectWithoutSingleExpand(HWND hwnd, WPARAM how, LPARAM row);
     void onDestroyed(HWND hwnd) noexcept;
 
     IUnknown* owner;

@@ -285,11 +285,12 @@ TEST_F(ShellTreeControl, SetItemStateLeavesTheStatesWindowsShows)
         NSTCITEMSTATE mask, flags;
         NSTCITEMSTATE after;
     };
-    // SELECTED 0x1, EXPANDED 0x2, BOLD 0x4, DISABLED 0x8.
+    // SELECTED 0x1, EXPANDED 0x2, BOLD 0x4, DISABLED 0x8, SELECTEDNOEXPAND 0x10.
     const Case cases[] = {
         {"expanding with every state in the mask clears the selection", 0x1, 0xFFFF, 0x2, 0x2},
         {"clearing all but disabled leaves a bold row bold", 0x4, 0xFFFF & ~0x8u, 0x0, 0x4},
         {"selecting while enabling leaves a disabled row unselected", 0xE, 0x9, 0x1, 0x6},
+        {"selecting without expanding selects", 0x0, 0x10, 0x10, 0x1},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(S_OK, control->SetItemState(folder.get(), 0xD, 0));
