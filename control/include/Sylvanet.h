@@ -2,6 +2,11 @@
 // its event sink (CNameSpaceTreeControlEvents) and item filter
 // (CNameSpaceTreeControlFilter). Link the CMake target Sylvanet::sylvanet.
 #pragma once
+// The control and its framework are ANSI builds: their strings are char, their calls the
+// Windows A functions. Said once here rather than by the errors a UNICODE build meets later.
+#if defined(UNICODE) || defined(_UNICODE)
+#error "Sylvanet.h: CSylvanet and its MFC-compatible framework are ANSI builds; compile without UNICODE and _UNICODE (use the multibyte character set, _MBCS)"
+#else
 #include <afxwin.h>
 #include <atlbase.h>
 #include <shobjidl.h>
@@ -38,6 +43,11 @@ LONG SylvanetObjectCount();
 // CNameSpaceTreeControlEvents: the shell control's event sink and site.
 // Forwards every call to the hook of the same name on its owner; with no
 // owner (the control's window is gone) it gives a fixed answer instead.
+
+// COM interfaces have no virtual destructor: an object of ours is destroyed only by its own
+// Release, through its own (virtual, protected) destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 class CNameSpaceTreeControlEvents : public IServiceProvider,
                                     public INameSpaceTreeControlEvents,
@@ -144,6 +154,8 @@ private:
     CNameSpaceTreeControlFilter* m_pNextFilter;
     std::unique_ptr<CMaskSearchCache> m_pSearches;
 };
+
+#pragma GCC diagnostic pop
 
 /////////////////////////////////////////////////////////////////////////////
 // CSylvanet: creates the shell control inside a parent window and subclasses
@@ -305,3 +317,5 @@ private:
     // The filters made for this control that are still alive.
     CNameSpaceTreeControlFilter* m_pFirstFilter;
 };
+
+#endif
