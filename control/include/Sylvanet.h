@@ -13,6 +13,13 @@
 #include <memory>
 #include <vector>
 
+// The library's version; CMake's project version is read from these lines. The major number
+// moves when a change can break a program built against the previous release, the minor one
+// when members are added, the patch number for fixes alone.
+#define SYLVANET_VERSION_MAJOR 1
+#define SYLVANET_VERSION_MINOR 1
+#define SYLVANET_VERSION_PATCH 0
+
 class CSylvanet;
 class CMaskPatterns;
 class CMaskSearchCache;

@@ -1,6 +1,7 @@
 // COM smart pointers and the BSTR wrapper: CComPtr, CComQIPtr, CComBSTR.
 // A smart pointer owns exactly one reference to the object it points to.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>

@@ -1,6 +1,7 @@
 // Geometry classes: CSize, CPoint and CRect extend SIZE, POINT and RECT and pass
 // for them wherever the Win32 API wants one.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 
 class CSize;
