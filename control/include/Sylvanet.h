@@ -214,7 +214,9 @@ public:
     virtual HRESULT IncludeItem(IShellItem* psi);
     virtual HRESULT GetEnumFlagsForItem(IShellItem* psi, SHCONTF* pgrfFlags);
 
-    // Custom-draw hooks: INameSpaceTreeControlCustomDraw.
+    // Custom-draw hooks: INameSpaceTreeControlCustomDraw. ItemPrePaint and ItemPostPaint are
+    // called only when PrePaint answers CDRF_NOTIFYITEMDRAW, which the default PrePaint does
+    // only while a display colour is on. docs/reference.md gives every hook's calls and answers.
     virtual HRESULT PrePaint(HDC hdc, RECT* prc, LRESULT* plres);
     virtual HRESULT PostPaint(HDC hdc, RECT* prc);
     virtual HRESULT ItemPrePaint(HDC hdc, RECT* prc, NSTCCUSTOMDRAW* pnstccdItem, COLORREF* pclrText,

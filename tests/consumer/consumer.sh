@@ -24,7 +24,7 @@ if [[ $kind == installed ]]; then
     cmake -S "$source" -B "$libraries" "${options[@]}" -DSYLVANET_BUILD_TESTS=OFF -DSYLVANET_BUILD_DEMO=OFF \
           -DSYLVANET_BUILD_BENCH=OFF >"$work/libraries.log" 2>&1 || fail "configuring the libraries (log: $work/libraries.log)"
   fi
-  cmake --build "$libraries" -j"$(nproc)" --target sylvanet framework >>"$work/libraries.log" 2>&1 \
+  cmake --build "$libraries" -j"$(nproc)" --target sylvanet framework_app >>"$work/libraries.log" 2>&1 \
     || fail "building the libraries (log: $work/libraries.log)"
   cmake --install "$libraries" --prefix "$work/prefix" --component Development >"$work/install.log" 2>&1 \
     || fail "installing (log: $work/install.log)"
