@@ -4,7 +4,7 @@
 #   subproject: add_subdirectory of the source tree, which must build none of our tests, demo
 #               or benchmark
 # ARCH is this build's own (native) or x86_64: the 64-bit libraries are built for the project
-# here, and its programs are built but not run (the Wine prefix of the tests is 32-bit).
+# here, and its programs run in a 64-bit Wine prefix.
 # Usage: consumer.sh installed|subproject native|x86_64 SOURCE_DIR BUILD_DIR WORK_DIR WINTOOL_EXE
 set -euo pipefail
 kind=$1 arch=$2 source=$3 build=$4 work=$5 wintool=$6
@@ -47,9 +47,13 @@ if [[ $kind == subproject ]]; then
   [[ -z $others ]] || fail "the subproject build made other programs: $others"
   echo "consumer: the subproject builds only the libraries"
 fi
+# The x86_64 programs run in a 64-bit prefix of their own (made once, kept beside the work
+# folders), whose wineserver goes when the script ends; wintool, 32-bit, runs there too.
 if [[ $arch != native ]]; then
-  echo "consumer: the $arch programs are not run here (the Wine prefix is 32-bit)"
-  exit 0
+  export WINEPREFIX
+  WINEPREFIX=$(dirname "$work")/wineprefix-$arch
+  "$source/tools/wine-prefix" "$WINEPREFIX" win64 || fail "making the 64-bit Wine prefix"
+  trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true' EXIT
 fi
 
 wine_run=$source/tools/wine-run
