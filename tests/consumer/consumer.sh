@@ -38,6 +38,17 @@ cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 \
   || { grep -E 'error|Error|warning' "$work/build.log" | head -20 >&2; fail "building (log: $work/build.log)"; }
 echo "consumer: built $kind ($arch) with -Wall -Wextra -Werror: folder_tree, readme_app, frame_app"
 
+# A UNICODE build of a user's file stops at Sylvanet.h with the one error that names the cause.
+if [[ $kind == installed ]]; then
+  cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$work"/build/CMakeFiles/*/CMakeCXXCompiler.cmake)
+  echo '#include <Sylvanet.h>' | "$cxx" -std=c++17 -fsyntax-only -DUNICODE -D_UNICODE -I"$work/prefix/include/sylvanet" \
+      -I"$work/prefix/include/sylvanet/mfc" -x c++ - >"$work/unicode.log" 2>&1 && fail "a UNICODE build compiled"
+  errors=$(grep -c ': error: ' "$work/unicode.log" || true)
+  [[ $errors == 1 ]] && grep -q 'ANSI builds' "$work/unicode.log" \
+    || { head -5 "$work/unicode.log" >&2; fail "a UNICODE build gave $errors errors, not the one naming the cause"; }
+  echo "consumer: a UNICODE build stops with one error naming the cause"
+fi
+
 if [[ $kind == subproject ]]; then
   for folder in demo tests bench tools; do
     [[ ! -e $work/build/sylvanet/$folder ]] || fail "the subproject build configured our $folder"
