@@ -7,8 +7,10 @@
 #include "FolderDrop.h"
 #include "ShellTreeNames.h"
 #include "MouseDrag.h"
+#include "TestFiles.h"
 #include "ShellTree.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 using shelltree::DragSource;
@@ -147,16 +149,57 @@ protected:
         return realMenu ? DropSite::chooseDropEffect(owner, at, offered, byKeys) : menuAnswer;
     }
 
+    shelltree::ConflictAnswer answerConflict(HWND owner, const shelltree::DropConflict& conflict) noexcept override
+    {
+        asked.push_back(narrow(conflict.existing.substr(files.path().size() + 1)) +
+                        (conflict.replaceable() ? "" : " (not replaceable)"));
+        if (realQuestion)
+            return DropSite::answerConflict(owner, conflict);
+        if (answers.empty())
+            return shelltree::ConflictAnswer::cancel;
+        const shelltree::ConflictAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    // The shell's data object for several items of one folder.
+    ComRef<IDataObject> dataOf(const std::vector<std::wstring>& dragged) const
+    {
+        const std::wstring first = dragged.front();
+        ComRef<IShellFolder> folder;
+        EXPECT_EQ(S_OK, files.item(first.substr(0, first.find_last_of(L'\\')))
+                            ->BindToHandler(nullptr, BHID_SFObject, IID_PPV_ARGS(folder.put())));
+        std::vector<PITEMID_CHILD> children;
+        for (const std::wstring& file : dragged) {
+            PIDLIST_RELATIVE child = nullptr;
+            std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
+            EXPECT_EQ(S_OK, folder->ParseDisplayName(nullptr, nullptr, &name[0], nullptr, &child, nullptr));
+            children.push_back(static_cast<PITEMID_CHILD>(child));
+        }
+        ComRef<IDataObject> data;
+        EXPECT_EQ(S_OK, folder->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()),
+                                              const_cast<PCUITEMID_CHILD_ARRAY>(children.data()), IID_IDataObject,
+                                              nullptr, data.putVoid()));
+        for (PITEMID_CHILD child : children)
+            ILFree(child);
+        return data;
+    }
+
     // Enters, moves over and drops onto `row` with `keys` held (a button and modifiers);
-    // returns the effect the drop reported.
+    // returns the effect the drop reported. `beforeDrop` runs between the last move and the drop.
     DWORD dragOnto(const std::wstring& file, HTREEITEM row, DWORD effects, DWORD keys = MK_LBUTTON)
     {
-        ComRef<IDataObject> data = dataOf(file);
+        return dragOnto(std::vector<std::wstring>{file}, row, effects, keys);
+    }
+    DWORD dragOnto(const std::vector<std::wstring>& dragged, HTREEITEM row, DWORD effects, DWORD keys = MK_LBUTTON)
+    {
+        ComRef<IDataObject> data = dragged.size() == 1 ? dataOf(dragged.front()) : dataOf(dragged);
         const POINTL point = centreOf(row);
         DWORD effect = effects;
         EXPECT_EQ(S_OK, drop->DragEnter(data.get(), keys, point, &effect));
         effect = effects;
         EXPECT_EQ(S_OK, drop->DragOver(keys, point, &effect));
+        if (beforeDrop)
+            beforeDrop();
         effect = effects;
         EXPECT_EQ(S_OK, drop->Drop(data.get(), keys & (MK_CONTROL | MK_SHIFT | MK_ALT), point, &effect));
         pump();
@@ -175,6 +218,10 @@ protected:
     int menus = 0;  // the drop menu: times shown, what it offered, its default, the answer
     DWORD menuOffered = 0, menuDefault = 0, menuAnswer = DROPEFFECT_NONE;
     bool realMenu = false;
+    std::vector<std::string> asked;  // the conflicts asked about, by the name met in the folder
+    std::vector<shelltree::ConflictAnswer> answers;  // given in turn; cancel once they run out
+    bool realQuestion = false;
+    std::function<void()> beforeDrop;
     HWND tree = nullptr;
     HTREEITEM target = nullptr;
     std::map<HTREEITEM, ComRef<IShellItem>> rows;
@@ -652,4 +699,117 @@ TEST_F(DropFixture, ADragAtTheTopOrBottomEdgeScrollsATallTree)
     hold((area.top + area.bottom) / 2, 500);
     EXPECT_EQ(back, firstVisibleIndex(tree)) << "in the middle it stays";
     drop->DragLeave();
+}
+
+namespace {
+
+using shelltree::ConflictAnswer;
+
+// A file's text, "<folder>" for a folder, "<none>" where nothing is.
+std::string onDiskAs(const TempTree& files, const std::wstring& relative)
+{
+    const std::wstring path = files.path(relative);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "<none>";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return "<folder>";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    char text[256] = "";
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    return std::string(text, read);
+}
+
+// Makes each entry: a folder where the text is "<folder>", otherwise a file holding the text.
+void makeOnDisk(TempTree& files, const std::vector<std::pair<std::wstring, std::string>>& entries)
+{
+    for (const auto& [relative, text] : entries) {
+        if (text == "<folder>") {
+            files.add(relative + L"\\");
+            continue;
+        }
+        files.add(relative);
+        HANDLE file = CreateFileW(files.path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+}
+
+} // namespace
+
+// Every case drops onto `to` and then reads the disk: nothing the user did not agree to is
+// replaced or merged, and the effect reported is a move only when everything moved.
+TEST_F(DropFixture, ADropReplacesOnlyWhatTheUserAgreedToAndReportsWhatItDid)
+{
+    constexpr DWORD copy = DROPEFFECT_COPY, move = DROPEFFECT_MOVE, none = DROPEFFECT_NONE;
+    constexpr ConflictAnswer replace = ConflictAnswer::replace, skip = ConflictAnswer::skip,
+                             cancel = ConflictAnswer::cancel;
+    using Entries = std::vector<std::pair<std::wstring, std::string>>;
+    struct Case {
+        const char* what;
+        Entries before;
+        std::vector<std::wstring> dragged;
+        DWORD effect;
+        std::vector<ConflictAnswer> answers;
+        DWORD expected;
+        std::vector<std::string> asked;
+        Entries after;
+    };
+    const Entries sameName = {{L"from\\same.txt", "new"}, {L"to\\same.txt", "old"}};
+    const Entries three = {{L"from\\one.txt", "1"}, {L"from\\same.txt", "new"}, {L"from\\two.txt", "2"},
+                           {L"to\\same.txt", "old"}};
+    const std::vector<std::wstring> threeDragged = {L"from\\one.txt", L"from\\same.txt", L"from\\two.txt"};
+    const Case cases[] = {
+        {"a move, skipped", sameName, {L"from\\same.txt"}, move, {skip}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a move, replaced", sameName, {L"from\\same.txt"}, move, {replace}, move, {"to\\same.txt"},
+         {{L"to\\same.txt", "new"}, {L"from\\same.txt", "<none>"}}},
+        {"a move, cancelled", sameName, {L"from\\same.txt"}, move, {cancel}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a copy, skipped", sameName, {L"from\\same.txt"}, copy, {skip}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a copy, replaced", sameName, {L"from\\same.txt"}, copy, {replace}, copy, {"to\\same.txt"},
+         {{L"to\\same.txt", "new"}, {L"from\\same.txt", "new"}}},
+        {"a copy, cancelled", sameName, {L"from\\same.txt"}, copy, {cancel}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a folder onto a file of its name", {{L"from\\X\\in.txt", "in"}, {L"to\\X", "file"}}, {L"from\\X"}, move,
+         {replace}, none, {"to\\X (not replaceable)"}, {{L"to\\X", "file"}, {L"from\\X\\in.txt", "in"}}},
+        {"a file onto a folder of its name", {{L"from\\Y.txt", "file"}, {L"to\\Y.txt\\in.txt", "in"}}, {L"from\\Y.txt"},
+         move, {replace}, none, {"to\\Y.txt (not replaceable)"},
+         {{L"to\\Y.txt\\in.txt", "in"}, {L"from\\Y.txt", "file"}}},
+        {"a folder onto a folder of its name", {{L"from\\D\\a.txt", "new"}, {L"to\\D\\b.txt", "old"}}, {L"from\\D"},
+         copy, {replace}, none, {"to\\D (not replaceable)"},
+         {{L"to\\D\\a.txt", "<none>"}, {L"to\\D\\b.txt", "old"}, {L"from\\D\\a.txt", "new"}}},
+        {"several files moved", {{L"from\\one.txt", "1"}, {L"from\\two.txt", "2"}, {L"from\\sub\\in.txt", "in"}},
+         {L"from\\one.txt", L"from\\two.txt", L"from\\sub"}, move, {}, move, {},
+         {{L"to\\one.txt", "1"}, {L"to\\two.txt", "2"}, {L"to\\sub\\in.txt", "in"}, {L"from\\one.txt", "<none>"},
+          {L"from\\two.txt", "<none>"}, {L"from\\sub", "<none>"}}},
+        {"several files copied", {{L"from\\one.txt", "1"}, {L"from\\two.txt", "2"}}, {L"from\\one.txt", L"from\\two.txt"},
+         copy, {}, copy, {}, {{L"to\\one.txt", "1"}, {L"to\\two.txt", "2"}, {L"from\\one.txt", "1"}}},
+        {"several files, one skipped", three, threeDragged, move, {skip}, none, {"to\\same.txt"},
+         {{L"to\\one.txt", "1"}, {L"to\\two.txt", "2"}, {L"to\\same.txt", "old"}, {L"from\\same.txt", "new"},
+          {L"from\\one.txt", "<none>"}}},
+        {"several files, cancelled at the second", three, threeDragged, move, {cancel}, none, {"to\\same.txt"},
+         {{L"to\\one.txt", "1"}, {L"to\\two.txt", "<none>"}, {L"to\\same.txt", "old"}, {L"from\\same.txt", "new"},
+          {L"from\\two.txt", "2"}}},
+    };
+    for (const Case& c : cases) {
+        RemoveTree(files.path(L"from"));
+        RemoveTree(files.path(L"to"));
+        files.add(L"from\\");
+        files.add(L"to\\");
+        makeOnDisk(files, c.before);
+        answers = c.answers;
+        asked.clear();
+        EXPECT_EQ(c.expected, dragOnto(c.dragged, target, DROPEFFECT_COPY | DROPEFFECT_MOVE,
+                                       MK_LBUTTON | (c.effect == copy ? MK_CONTROL : MK_SHIFT)))
+            << c.what;
+        EXPECT_EQ(c.asked, asked) << c.what;
+        for (const auto& [relative, text] : c.after)
+            EXPECT_EQ(text, onDiskAs(files, relative)) << c.what << ": " << narrow(relative);
+    }
 }
