@@ -102,10 +102,10 @@ HRESULT lastError() noexcept
 }
 
 // Copies or moves one item to `destination` in `folder`, which is free unless `replace` (a
-// file onto a file the user agreed to replace). Files and a folder's move within a drive are
-// one call that either happens or changes nothing; a folder copied, or moved to another drive,
+// file onto a file the user agreed to replace). A file, and a folder's move within a drive, is
+// one call that either happens or changes nothing; a folder copied or moved to another drive
 // goes through the shell's file operation, given one item at a time (Wine's answers
-// ERROR_CANCELLED to a move of several items into one folder).
+// ERROR_CANCELLED to a move of several items into one folder, whatever the flags).
 HRESULT transfer(const std::wstring& source, const std::wstring& destination, const std::wstring& folder,
                  bool folderItem, DWORD effect, bool replace, HWND owner)
 {

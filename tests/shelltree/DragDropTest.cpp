@@ -813,3 +813,202 @@ TEST_F(DropFixture, ADropReplacesOnlyWhatTheUserAgreedToAndReportsWhatItDid)
             EXPECT_EQ(text, onDiskAs(files, relative)) << c.what << ": " << narrow(relative);
     }
 }
+
+TEST_F(DropFixture, ADropOntoAFolderThatWentDoesNothingAndSaysSo)
+{
+    struct Case {
+        const char* what;
+        bool fileInItsPlace;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"the folder removed", false, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {"a file in its place", true, HRESULT_FROM_WIN32(ERROR_DIRECTORY)},
+    };
+    for (const Case& c : cases) {
+        makeOnDisk(files, {{L"from\\moved.txt", "moved"}});
+        beforeDrop = [&] {
+            RemoveTree(files.path(L"to"));
+            if (c.fileInItsPlace)
+                makeOnDisk(files, {{L"to", "in its place"}});
+        };
+        EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\moved.txt", target, DROPEFFECT_MOVE)) << c.what;
+        EXPECT_EQ("moved", onDiskAs(files, L"from\\moved.txt")) << c.what;
+        EXPECT_EQ(c.fileInItsPlace ? "in its place" : "<none>", onDiskAs(files, L"to")) << c.what;
+        EXPECT_EQ(c.expected, shelltree::dropFiles({files.path(L"from\\moved.txt")}, files.path(L"to"), DROPEFFECT_MOVE,
+                                                   nullptr, nullptr))
+            << c.what;
+        beforeDrop = nullptr;
+        RemoveTree(files.path(L"to"));
+        files.add(L"to\\");
+    }
+}
+
+namespace {
+
+// Starts a program of the Linux side (Wine starts a Unix executable given by its Z: path; it
+// gives no handle to wait on, so the caller looks for the program's effect).
+bool startUnix(const std::wstring& program, const std::wstring& arguments)
+{
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return true;
+}
+
+// Whether a new file can be made in `folder` (and made it go again).
+bool writable(const std::wstring& folder)
+{
+    const std::wstring probe = folder + L"\\probe.tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    return true;
+}
+
+// Starts `arguments` with chattr and waits until `folder` is writable or not, as `wanted`.
+bool chattr(const std::wstring& arguments, const std::wstring& folder, bool wanted)
+{
+    if (!startUnix(L"Z:\\usr\\bin\\chattr", arguments))
+        return false;
+    for (int i = 0; i < 100; ++i, Sleep(50))
+        if (writable(folder) == wanted)
+            return true;
+    return false;
+}
+
+std::wstring unixPathOf(const std::wstring& path)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!unix)
+        return {};
+    const std::string narrowPath = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return std::wstring(narrowPath.begin(), narrowPath.end());
+}
+
+// Makes a folder one whose entries cannot be removed, for as long as it lives. The tests run as
+// root, whom permissions do not stop: the folder is made immutable instead.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::wstring& path) : folder(path), unix(unixPathOf(path))
+    {
+        made = !unix.empty() && chattr(L"+i \"" + unix + L"\"", folder, false);
+    }
+    ~UnwritableFolder()
+    {
+        // Undone whatever `made` says: a folder left immutable outlives the test's own removal.
+        if (!unix.empty())
+            chattr(L"-i \"" + unix + L"\"", folder, true);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    bool made = false;
+
+private:
+    std::wstring folder;
+    std::wstring unix;
+};
+
+} // namespace
+
+TEST_F(DropFixture, AMoveThatCannotTakeTheFilesAwayReportsNoMove)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> dragged;
+    };
+    const Case cases[] = {
+        {"one file", {L"from\\kept.txt"}},
+        {"several files", {L"from\\kept.txt", L"from\\also.txt"}},
+    };
+    for (const Case& c : cases) {
+        makeOnDisk(files, {{L"from\\kept.txt", "kept"}, {L"from\\also.txt", "also"}});
+        {
+            UnwritableFolder unwritable(files.path(L"from"));
+            ASSERT_TRUE(unwritable.made) << "chattr +i on the source folder";
+            EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(c.dragged, target, DROPEFFECT_MOVE)) << c.what;
+        }
+        for (const std::wstring& file : c.dragged)
+            EXPECT_NE("<none>", onDiskAs(files, file)) << c.what << ": " << narrow(file);
+    }
+    // A file another program holds open without delete sharing cannot move either.
+    makeOnDisk(files, {{L"from\\held.txt", "held"}});
+    HANDLE held = CreateFileW(files.path(L"from\\held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\held.txt", target, DROPEFFECT_MOVE));
+    CloseHandle(held);
+    EXPECT_EQ("held", onDiskAs(files, L"from\\held.txt"));
+}
+
+namespace {
+
+struct QuestionSeen {
+    DWORD thread = 0;
+    HWND owner = nullptr;
+    std::wstring text;
+    bool found = false;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM param)
+{
+    wchar_t text[1024] = L"";
+    GetWindowTextW(child, text, 1024);
+    reinterpret_cast<QuestionSeen*>(param)->text += std::wstring(text) + L"|";
+    return TRUE;
+}
+
+BOOL CALLBACK AnswerNo(HWND window, LPARAM param)
+{
+    auto seen = reinterpret_cast<QuestionSeen*>(param);
+    wchar_t type[16] = L"";
+    GetClassNameW(window, type, 16);
+    if (lstrcmpW(type, L"#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    seen->found = true;
+    seen->owner = GetWindow(window, GW_OWNER);
+    EnumChildWindows(window, CollectText, param);
+    PostMessageW(window, WM_COMMAND, IDNO, 0);
+    return FALSE;
+}
+
+DWORD WINAPI AnswerTheQuestion(void* param)
+{
+    auto seen = static_cast<QuestionSeen*>(param);
+    for (int i = 0; i < 100 && !seen->found; ++i) {
+        Sleep(50);
+        EnumThreadWindows(seen->thread, AnswerNo, reinterpret_cast<LPARAM>(seen));
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(DropFixture, TheRealQuestionNamesTheFileAndIsOwnedByTheTopLevelWindow)
+{
+    makeOnDisk(files, {{L"from\\same.txt", "new"}, {L"to\\same.txt", "old"}});
+    realQuestion = true;
+    QuestionSeen seen;
+    seen.thread = GetCurrentThreadId();
+    HANDLE answering = CreateThread(nullptr, 0, AnswerTheQuestion, &seen, 0, nullptr);
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\same.txt", target, DROPEFFECT_MOVE));
+    WaitForSingleObject(answering, 10000);
+    CloseHandle(answering);
+    ASSERT_TRUE(seen.found) << "a message box was shown";
+    const HWND topLevel = GetAncestor(tree, GA_ROOT);
+    EXPECT_EQ(topLevel, seen.owner);
+    EXPECT_FALSE(GetWindowLongW(topLevel, GWL_STYLE) & WS_CHILD);
+    EXPECT_NE(std::wstring::npos, seen.text.find(L"\"same.txt\"")) << narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"to"))) << narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"from"))) << narrow(seen.text);
+    EXPECT_EQ("old", onDiskAs(files, L"to\\same.txt")) << "No skips";
+    EXPECT_EQ("new", onDiskAs(files, L"from\\same.txt"));
+}
