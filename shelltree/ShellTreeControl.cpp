@@ -69,11 +69,11 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
     return S_OK;
 }
 
-// Windows answers S_OK for any cookie, and for one given after the window has gone.
-IFACEMETHODIMP Control::TreeUnadvise(DWORD dwCookie)
+// Windows ignores the cookie: any number releases the one advised sink, and answers S_OK, also
+// after the window has gone.
+IFACEMETHODIMP Control::TreeUnadvise(DWORD)
 {
-    if (dwCookie == adviseCookie)
-        host.sink = Sink();
+    host.sink = Sink();
     return S_OK;
 }
 
@@ -224,7 +224,7 @@ IFACEMETHODIMP Control::SetItemState(IShellItem* psi, NSTCITEMSTATE nstcisMask, 
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
         return hr;
-    return host.setState(node, nstcisMask, nstcisMask & nstcisFlags);
+    return host.setState(node, nstcisMask, nstcisFlags);
 }
 
 IFACEMETHODIMP Control::GetItemState(IShellItem* psi, NSTCITEMSTATE nstcisMask, NSTCITEMSTATE* pnstcisFlags)
@@ -313,10 +313,10 @@ IFACEMETHODIMP Control::HitTest(POINT* ppt, IShellItem** ppsiOut)
     *ppsiOut = nullptr;
     if (!host.treeView())
         return E_UNEXPECTED;
-    // Screen coordinates, as GetItemRect gives them.
+    // Client coordinates of the control's window, where GetItemRect gives screen coordinates.
     TVHITTESTINFO hit = {};
     hit.pt = *ppt;
-    ScreenToClient(host.treeView(), &hit.pt);
+    MapWindowPoints(host.window(), host.treeView(), &hit.pt, 1);
     Node* node = host.nodeOf(TreeView_HitTest(host.treeView(), &hit));
     if (!node)
         return S_FALSE;

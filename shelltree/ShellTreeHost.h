@@ -63,8 +63,8 @@ public:
     HRESULT expand(Node* node);
     HRESULT collapse(Node* node);
     HRESULT findNode(IShellItem* item, Node** found);
-    // What the program asks through SetItemState: `on` are the flags of `mask` to turn on.
-    HRESULT setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE on);
+    // What the program asks through SetItemState, with its `mask` and `flags`.
+    HRESULT setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags);
     // The node GetNextItem names, from `item` (not needed for the first and last visible).
     HRESULT nextNode(IShellItem* item, NSTCGNI which, Node** next);
     HRESULT collapseAll();
@@ -78,8 +78,16 @@ public:
     HRESULT selectedItems(IShellItemArray** items) const;
     // Set while we expand or collapse a row ourselves: the tree view's notices of it are ours.
     bool expandingOurselves = false;
-    // Set while the program selects through the interface: Windows sends no state events then.
-    bool programSelecting = false;
+    // Above 0 while the tree view handles the user's keys and mouse: only a change they make
+    // sends the state events, as on Windows; a program's messages to the tree view send none.
+    int userInput = 0;
+    // A program's expansion of a row expanded once before: Windows' tree view sends no notices
+    // of it, and the sink hears nothing.
+    Node* quietExpansion = nullptr;
+    // Set while SetItemState expands a row: it opens that row alone, and answers what listing
+    // the row's folder gave (expansionResult).
+    bool stateExpanding = false;
+    HRESULT expansionResult = S_OK;
     DrawingHold drawingHold;  // the window procedure marks the messages, the notices hold it
     Node* editing = nullptr;  // the item whose label is being edited
     Live& live() noexcept { return changes; }
@@ -90,7 +98,7 @@ private:
     void applyCheckBoxes(bool wasOn) noexcept;
     HRESULT insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
     HRESULT insertChildren(Node* node);
-    void setDisabled(Node* node, bool disabled) noexcept;
+    void showDisabled(Node* node, bool disabled) noexcept;
 
     HWND host = nullptr;
     HWND tree = nullptr;

@@ -31,9 +31,8 @@ HRESULT Host::showRoot(size_t index)
         sinkEvents->OnItemAdded(node->item.get(), TRUE);
     if (Model::gone(node) || !(root->style & NSTCRS_EXPANDED))
         return S_OK;
-    // An expanded root becomes the selected item, as on Windows.
-    hr = setState(node, NSTCIS_EXPANDED | NSTCIS_SELECTED, NSTCIS_EXPANDED | NSTCIS_SELECTED);
-    return hr;
+    // Its first expansion selects it when nothing is selected yet (see onExpanded).
+    return setState(node, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
 }
 
 // Windows tells the sink of the root alone, once, after it has gone, and nothing before.
@@ -233,28 +232,53 @@ HRESULT Host::findNode(IShellItem* item, Node** found)
     }
 }
 
-HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE on)
+// The tree view gets the messages Windows' control sends it, whatever the row's state; the sink
+// hears only what the tree view's notices of them tell.
+HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
 {
-    if (mask & NSTCIS_EXPANDED) {
-        const HRESULT hr = (on & NSTCIS_EXPANDED) ? expand(node) : collapse(node);
-        if (FAILED(hr))
-            return hr;
-    }
-    if (Model::gone(node))
-        return S_OK;
-    // Only turning selection on selects; clearing it changes nothing, as on Windows.
-    if (on & (NSTCIS_SELECTED | NSTCIS_SELECTEDNOEXPAND)) {
-        programSelecting = true;
-        TreeView_SelectItem(tree, node->handle);
-        programSelecting = false;
+    const NSTCITEMSTATE set = mask & flags;
+    const NSTCITEMSTATE either = mask | flags;
+    const NSTCITEMSTATE differ = mask ^ flags;
+    const LPARAM row = reinterpret_cast<LPARAM>(node->handle);
+    if (set & NSTCIS_SELECTED) {
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, row);
         if (Model::gone(node))
             return S_OK;
-        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(node->handle));
+        SendMessageW(tree, TVM_ENSUREVISIBLE, 0, row);
     }
-    if (mask & NSTCIS_BOLD)
-        setRowState(node, (on & NSTCIS_BOLD) ? TVIS_BOLD : 0, TVIS_BOLD);
-    if (mask & NSTCIS_DISABLED)
-        setDisabled(node, (on & NSTCIS_DISABLED) != 0);
+    if (set & NSTCIS_SELECTEDNOEXPAND) {
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET | TVSI_NOSINGLEEXPAND, row);
+        if (Model::gone(node))
+            return S_OK;
+    }
+    // The flags alone say which way, as in Wine's control: Windows' documentation is silent.
+    if (either & NSTCIS_EXPANDED) {
+        const bool expanding = (flags & NSTCIS_EXPANDED) != 0;
+        stateExpanding = true;
+        expansionResult = S_OK;
+        SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, row);
+        stateExpanding = false;
+        if (Model::gone(node))
+            return S_OK;
+        if (FAILED(expansionResult))
+            return expansionResult;
+        if (!expanding)
+            changes.unwatchTree(node);
+    }
+    const bool withDisabled = (mask & NSTCIS_DISABLED) != 0;
+    if (!withDisabled && !(differ & (NSTCIS_SELECTED | NSTCIS_EXPANDED | NSTCIS_SELECTEDNOEXPAND)) &&
+        !(either & NSTCIS_BOLD) && !(flags & NSTCIS_DISABLED))
+        return S_OK;
+    TVITEMEXW item = {};
+    item.mask = withDisabled ? TVIF_STATE | TVIF_STATEEX : TVIF_STATE;
+    item.hItem = node->handle;
+    if (!(differ & NSTCIS_EXPANDED))
+        item.stateMask = ((differ & NSTCIS_SELECTED) ? TVIS_SELECTED : 0) | ((either & NSTCIS_BOLD) ? TVIS_BOLD : 0);
+    item.state = (set & NSTCIS_BOLD) ? TVIS_BOLD : 0;
+    item.uStateEx = (set & NSTCIS_DISABLED) ? TVIS_EX_DISABLED : 0;
+    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    if (withDisabled)
+        showDisabled(node, (set & NSTCIS_DISABLED) != 0);
     return S_OK;
 }
 
@@ -268,15 +292,11 @@ void Host::setRowState(Node* node, UINT state, UINT stateMask) noexcept
     SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-// The tree view's own disabled state; we draw the row grey too, where the tree view does not.
-void Host::setDisabled(Node* node, bool disabled) noexcept
+// The tree view's own disabled state is in its row; we keep it too, to draw the row grey and
+// keep the selection off it, where Wine's tree view does neither.
+void Host::showDisabled(Node* node, bool disabled) noexcept
 {
     node->disabled = disabled;
-    TVITEMEXW item = {};
-    item.mask = TVIF_HANDLE | TVIF_STATEEX;
-    item.hItem = node->handle;
-    item.uStateEx = disabled ? TVIS_EX_DISABLED : 0;
-    SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     RECT rect;
     if (TreeView_GetItemRect(tree, node->handle, &rect, FALSE))
         InvalidateRect(tree, &rect, TRUE);

@@ -23,11 +23,10 @@ LRESULT onClick(Host& host, UINT code)
     hit.pt = {GET_X_LPARAM(position), GET_Y_LPARAM(position)};
     ScreenToClient(tree, &hit.pt);
     Node* node = host.nodeOf(TreeView_HitTest(tree, &hit));
-    HRESULT hr = S_FALSE;
+    // The answer is information: on success and failure alike the control processes the click.
     if (INameSpaceTreeControlEvents* events = host.events())
-        hr = events->OnItemClick(node ? node->item.get() : nullptr, hit.flags & 0x7F, type);
-    if (hr == S_OK)
-        return TRUE;
+        events->OnItemClick(node ? node->item.get() : nullptr, hit.flags & 0x7F, type);
+    node = host.nodeOf(TreeView_HitTest(tree, &hit));
     if (code == NM_RCLICK && node) {
         POINT screen = hit.pt;
         ClientToScreen(tree, &screen);
@@ -73,17 +72,23 @@ LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
         return FALSE;
     // The sink's answers are information: Windows expands whatever they are.
     const bool expanding = (view->action & TVE_EXPAND) != 0;
+    const bool user = host.userInput > 0;
     INameSpaceTreeControlEvents* events = host.events();
-    if (events)
+    if (events && user)
         events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, expanding ? NSTCIS_EXPANDED : NSTCIS_NONE);
     if (!expanding && !Model::gone(node))
         host.live().unwatchTree(node);
     if (!expanding || Model::gone(node))
         return FALSE;
-    if ((events = host.events()) != nullptr)
+    const UINT once = TreeView_GetItemState(host.treeView(), view->itemNew.hItem, TVIS_EXPANDEDONCE);
+    host.quietExpansion = !user && (once & TVIS_EXPANDEDONCE) ? node : nullptr;
+    if (!host.quietExpansion && (events = host.events()) != nullptr)
         events->OnBeforeExpand(node->item.get());
-    if (!Model::gone(node))
-        host.fill(node);
+    if (!Model::gone(node)) {
+        const HRESULT filled = host.fill(node);
+        if (host.stateExpanding)
+            host.expansionResult = filled;
+    }
     return FALSE;
 }
 
@@ -100,12 +105,18 @@ LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
     Node* node = nodeOfItem(view->itemNew);
     if (!node || host.expandingOurselves)
         return 0;
+    const bool quiet = host.quietExpansion == node;
+    host.quietExpansion = nullptr;
     INameSpaceTreeControlEvents* events = host.events();
-    if (events && (view->action & TVE_EXPAND))
+    if (events && (view->action & TVE_EXPAND) && !quiet)
         events->OnAfterExpand(node->item.get());
-    if ((events = host.events()) != nullptr)
+    // A row's first expansion, with nothing selected yet, selects it, as on Windows: so an
+    // expanded root becomes the selection, and a second one leaves it on the first.
+    if ((view->action & TVE_EXPAND) && !quiet && !Model::gone(node) && !TreeView_GetSelection(host.treeView()))
+        TreeView_SelectItem(host.treeView(), node->handle);
+    if ((events = host.events()) != nullptr && host.userInput > 0)
         events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, host.stateOf(node) & NSTCIS_EXPANDED);
-    if ((view->action & TVE_EXPAND) && !Model::gone(node))
+    if ((view->action & TVE_EXPAND) && !host.stateExpanding && !Model::gone(node))
         host.effects.expanded(host, node);
     return 0;
 }
@@ -116,8 +127,10 @@ LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
     Node* node = nodeOfItem(view->itemNew);
     if (!node && view->itemNew.hItem)
         return TRUE;  // the "Empty" line stands for no item and is never selected
+    if (node && node->disabled)
+        return TRUE;  // Windows' tree view keeps the selection off a disabled row
     INameSpaceTreeControlEvents* events = host.events();
-    if (node && events && !host.programSelecting)
+    if (node && events && host.userInput > 0)
         events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
     return FALSE;
 }
@@ -131,9 +144,10 @@ LRESULT onSelectionChanged(Host& host, NMTREEVIEWW* view)
     ComRef<INameSpaceTreeControlEvents> keep(events);
     Node* old = nodeOfItem(view->itemOld);
     Node* node = nodeOfItem(view->itemNew);
-    if (old && old->handle && !host.programSelecting)
+    const bool user = host.userInput > 0;
+    if (old && old->handle && user)
         events->OnItemStateChanged(old->item.get(), NSTCIS_SELECTED, NSTCIS_NONE);
-    if (node && !host.programSelecting)
+    if (node && user)
         events->OnItemStateChanged(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
     ComRef<IShellItemArray> selection;
     if (SUCCEEDED(host.selectedItems(selection.put())) && host.events())

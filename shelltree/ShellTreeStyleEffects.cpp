@@ -195,15 +195,17 @@ bool StyleEffects::onButtonDown(Host& host, POINT point)
     return true;
 }
 
-// A click on a row's check box: the sink hears of it as a click first, and takes it with S_OK.
+// A click on a row's check box: the sink hears of it as a click first; whatever it answers, the
+// box steps, as on Windows.
 void StyleEffects::clickCheckBox(Host& host, HTREEITEM row)
 {
     Node* node = host.nodeOf(row);
     if (!node)
         return;
     ComRef<Item> item = node->item;
-    INameSpaceTreeControlEvents* events = host.events();
-    if (!events || events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON) != S_OK)
+    if (INameSpaceTreeControlEvents* events = host.events())
+        events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON);
+    if (host.nodeOf(row))
         cycleCheckBox(host, row);
 }
 

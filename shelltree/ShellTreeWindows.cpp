@@ -93,6 +93,24 @@ bool registerHostClass(HINSTANCE instance, WNDPROC procedure) noexcept
     return RegisterClassExW(&wc) != 0;
 }
 
+// Marks the host while the tree view handles a key or a mouse message of the user's.
+class UserInput {
+public:
+    UserInput(Host& host, UINT msg) noexcept
+        : host(host),
+          counted((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST))
+    {
+        host.userInput += counted;
+    }
+    ~UserInput() { host.userInput -= counted; }
+    UserInput(const UserInput&) = delete;
+    UserInput& operator=(const UserInput&) = delete;
+
+private:
+    Host& host;
+    const int counted;
+};
+
 } // namespace
 
 Windows::~Windows()
@@ -288,6 +306,7 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         self->host.effects.painted(self->host);
         return painted;
     }
+    UserInput input(self->host, msg);
     bool handled = false;
     LRESULT result = 0;
     try {
@@ -328,9 +347,9 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-        // S_OK: the sink handled the key and the tree view leaves it alone; any other answer,
-        // failures included, lets the tree view have it.
-        if (events && events->OnKeyboardInput(msg, wParam, lParam) == S_OK) {
+        // A failure means the sink consumed the key; a success (S_OK, S_FALSE) lets the tree
+        // have it, as Windows' control does.
+        if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam))) {
             handled = true;
             return 0;
         }
@@ -359,8 +378,9 @@ LRESULT Windows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         TVHITTESTINFO hit = {};
         hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         Node* node = host.nodeOf(TreeView_HitTest(hwnd, &hit));
+        // The answer is information: the tree view has the click whatever it is.
         if (events && node)
-            handled = events->OnItemClick(node->item.get(), hit.flags & NSTCEHT_ONITEM, NSTCECT_MBUTTON) == S_OK;
+            events->OnItemClick(node->item.get(), hit.flags & NSTCEHT_ONITEM, NSTCECT_MBUTTON);
         return 0;
     }
     }

@@ -95,6 +95,10 @@ TEST_F(ShellTreeControl, ASinkThatIgnoresEventsStopsNothing)
         SCOPED_TRACE(testing::Message() << "every answer 0x" << std::hex << answer);
         RecordingSink ignoring;
         ignoring.answerAll = answer;
+        // Keys are the exception: a failure from OnKeyboardInput consumes the key, so a sink
+        // that leaves keys to the tree answers a success there.
+        for (const WPARAM key : {VK_RIGHT, VK_DOWN, VK_END})
+            ignoring.keyAnswers[key] = S_OK;
         DWORD cookie = 0;
         ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&ignoring), &cookie));
         ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
@@ -177,11 +181,19 @@ TEST_F(ShellTreeControl, ResultsAreThoseWindowsGives)
     EXPECT_EQ(nullptr, array);
     EXPECT_EQ(1, none.refs);
 
-    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
-    EXPECT_EQ(S_OK, control->TreeUnadvise(cookie + 1));
-    EXPECT_GT(sink.refs, 1) << "an unknown cookie releases nothing";
-    EXPECT_EQ(S_OK, control->TreeUnadvise(cookie));
-    EXPECT_EQ(1, sink.refs);
+}
+
+TEST_F(ShellTreeControl, TreeUnadviseReleasesTheSinkWhateverTheCookie)
+{
+    for (const DWORD offset : {0u, 1u, 0x5EEDu, 0xFFFFFFFFu}) {
+        DWORD cookie = 0;
+        ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+        ASSERT_GT(sink.refs, 1);
+        EXPECT_EQ(S_OK, control->TreeUnadvise(cookie + offset)) << "cookie + " << offset;
+        EXPECT_EQ(1, sink.refs) << "every interface of the sink is released, cookie + " << offset;
+        EXPECT_EQ(S_OK, control->TreeUnadvise(cookie + offset)) << "once more, cookie + " << offset;
+        EXPECT_EQ(1, sink.refs) << "a second call changes nothing, cookie + " << offset;
+    }
 }
 
 // The tree view's messages a subclass of it records, with the state fields of TVM_SETITEMW.
@@ -198,6 +210,8 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         snprintf(line, sizeof(line), "SELECTITEM");
     } else if (msg == TVM_ENSUREVISIBLE) {
         snprintf(line, sizeof(line), "ENSUREVISIBLE");
+    } else if (msg == TVM_EXPAND) {
+        snprintf(line, sizeof(line), "EXPAND 0x%x", static_cast<unsigned>(wParam));
     }
     if (line[0])
         recorded.push_back(line);
@@ -205,34 +219,91 @@ LRESULT CALLBACK recordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     return CallWindowProcW(previous, hwnd, msg, wParam, lParam);
 }
 
-TEST_F(ShellTreeControl, ItemStatesReachTheTreeViewAsWindowsSendsThem)
+// The messages Windows' control sends its tree view for one SetItemState, as measured; their
+// order, and which way TVM_EXPAND goes (the flags' EXPANDED alone), are Wine's control's.
+// The states: SELECTED 0x1, EXPANDED 0x2, BOLD 0x4, DISABLED 0x8, SELECTEDNOEXPAND 0x10.
+// TVE_COLLAPSE = 0x1, TVE_EXPAND = 0x2. TVIF_STATE = 0x8, TVIF_STATEEX = 0x100;
+// TVIS_SELECTED = 0x2, TVIS_BOLD = 0x10; TVIS_EX_DISABLED = 0x2.
+std::vector<std::string> windowsMessages(unsigned mask, unsigned flags)
 {
-    files.add(L"child");
+    const unsigned set = mask & flags, either = mask | flags, differ = mask ^ flags;
+    std::vector<std::string> expected;
+    if (set & 0x1) {
+        expected.push_back("SELECTITEM");
+        expected.push_back("ENSUREVISIBLE");
+    }
+    if (set & 0x10)
+        expected.push_back("SELECTITEM");
+    if (either & 0x2)
+        expected.push_back((flags & 0x2) ? "EXPAND 0x2" : "EXPAND 0x1");
+    if ((mask & 0x8) || (differ & 0x13) || (either & 0x4) || (flags & 0x8)) {
+        const unsigned stateMask = (differ & 0x2) ? 0 : ((differ & 0x1) ? 0x2 : 0) | ((either & 0x4) ? 0x10 : 0);
+        char line[96];
+        snprintf(line, sizeof(line), "SETITEMW mask=0x%x state=0x%x/0x%x ex=0x%x", (mask & 0x8) ? 0x108 : 0x8,
+                 (set & 0x4) ? 0x10 : 0, stateMask, (mask & 0x8) && (set & 0x8) ? 0x2 : 0);
+        expected.push_back(line);
+    }
+    return expected;
+}
+
+TEST_F(ShellTreeControl, SetItemStateSendsTheTreeViewWhatWindowsSendsForEveryMaskAndFlags)
+{
+    files.add(L"folder\\inner");
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ComRef<IShellItem> folder = files.item(L"folder");
+    ASSERT_EQ(S_OK, control->SetItemState(folder.get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
     SetWindowLongPtrW(tree, GWLP_USERDATA, GetWindowLongPtrW(tree, GWLP_WNDPROC));
     SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(recordingProc));
-    ComRef<IShellItem> child = files.item(L"child");
+    int wrong = 0;
+    for (unsigned mask = 0; mask < 32; ++mask) {
+        for (unsigned flags = 0; flags < 32; ++flags) {
+            recorded.clear();
+            ASSERT_EQ(S_OK, control->SetItemState(folder.get(), mask, flags));
+            const std::vector<std::string> expected = windowsMessages(mask, flags);
+            if (expected == recorded || ++wrong > 8)
+                continue;
+            std::string seen, wanted;
+            for (const auto& line : recorded)
+                seen += line + "; ";
+            for (const auto& line : expected)
+                wanted += line + "; ";
+            ADD_FAILURE() << "mask 0x" << std::hex << mask << " flags 0x" << flags << "\n expected: " << wanted
+                          << "\n  sent: " << seen;
+        }
+    }
+    EXPECT_EQ(0, wrong) << "pairs whose messages differ from Windows'";
+}
+
+TEST_F(ShellTreeControl, SetItemStateLeavesTheStatesWindowsShows)
+{
+    files.add(L"folder\\inner");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ComRef<IShellItem> folder = files.item(L"folder");
     struct Case {
+        const char* what;
+        NSTCITEMSTATE before;  // set first, with the same mask
         NSTCITEMSTATE mask, flags;
-        std::vector<std::string> expected;
+        NSTCITEMSTATE after;
     };
-    // TVIF_HANDLE|TVIF_STATE = 0x18, TVIS_BOLD = 0x10; TVIF_STATEEX = 0x100, TVIS_EX_DISABLED = 0x2.
+    // SELECTED 0x1, EXPANDED 0x2, BOLD 0x4, DISABLED 0x8, SELECTEDNOEXPAND 0x10.
     const Case cases[] = {
-        {0x1 /* SELECTED */, 0x1, {"SELECTITEM", "ENSUREVISIBLE"}},
-        {0x4 /* BOLD */, 0x4, {"SETITEMW mask=0x18 state=0x10/0x10 ex=0x0"}},
-        {0x4, 0x0, {"SETITEMW mask=0x18 state=0x0/0x10 ex=0x0"}},
-        {0x8 /* DISABLED */, 0x8, {"SETITEMW mask=0x110 state=0x0/0x0 ex=0x2"}},
-        {0x8, 0x0, {"SETITEMW mask=0x110 state=0x0/0x0 ex=0x0"}},
-        {0xFFFF, 0x0, {"SETITEMW mask=0x18 state=0x0/0x10 ex=0x0", "SETITEMW mask=0x110 state=0x0/0x0 ex=0x0"}},
+        {"expanding with every state in the mask clears the selection", 0x1, 0xFFFF, 0x2, 0x2},
+        {"clearing all but disabled leaves a bold row bold", 0x4, 0xFFFF & ~0x8u, 0x0, 0x4},
+        {"selecting while enabling leaves a disabled row unselected", 0xE, 0x9, 0x1, 0x6},
+        {"selecting without expanding selects", 0x0, 0x10, 0x10, 0x1},
     };
     for (const Case& c : cases) {
-        recorded.clear();
-        ASSERT_EQ(S_OK, control->SetItemState(child.get(), c.mask, c.flags));
-        EXPECT_EQ(c.expected, recorded) << "mask 0x" << std::hex << c.mask << " flags 0x" << c.flags;
+        ASSERT_EQ(S_OK, control->SetItemState(folder.get(), 0xD, 0));
+        ASSERT_EQ(S_OK, control->SetItemState(folder.get(), NSTCIS_EXPANDED, 0));
+        ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        ASSERT_EQ(S_OK, control->SetItemState(folder.get(), c.before, c.before));
+        NSTCITEMSTATE state = 0;
+        ASSERT_EQ(S_OK, control->GetItemState(folder.get(), 0xF, &state));
+        ASSERT_EQ(c.before, state) << c.what << ": before";
+        ASSERT_EQ(S_OK, control->SetItemState(folder.get(), c.mask, c.flags));
+        EXPECT_EQ(S_OK, control->GetItemState(folder.get(), 0xF, &state));
+        EXPECT_EQ(c.after, state) << c.what;
     }
-    NSTCITEMSTATE state = 0;
-    EXPECT_EQ(S_OK, control->GetItemState(child.get(), NSTCIS_SELECTED, &state));
-    EXPECT_EQ(NSTCIS_SELECTED, state) << "clearing every flag does not deselect";
 }
 
 TEST_F(ShellTreeControl, CustomStatesTakeAnyNumberAndGiveBackWhatTheImageShows)
@@ -250,29 +321,47 @@ TEST_F(ShellTreeControl, CustomStatesTakeAnyNumberAndGiveBackWhatTheImageShows)
     }
 }
 
-TEST_F(ShellTreeControl, AnItemsRectIsItsWholeRowOnTheScreenAndHitTestFindsIt)
+// GetItemRect gives screen coordinates and HitTest takes client coordinates of the control's
+// window: a client maps the rectangle with MapWindowPoints(NULL, hwnd, ...) before hit-testing.
+TEST_F(ShellTreeControl, AnItemsRectIsItsWholeRowOnTheScreenAndHitTestTakesClientPoints)
 {
     files.add(L"first");
     files.add(L"second");
+    SetWindowPos(parent.get(), nullptr, 37, 53, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    HWND window = nullptr;
+    ASSERT_EQ(S_OK, IUnknown_GetWindow(control.get(), &window));
     RECT client;
     GetClientRect(tree, &client);
     POINT origin = {0, 0};
     ClientToScreen(tree, &origin);
-    for (const wchar_t* name : {L"first", L"second"}) {
+    ASSERT_TRUE(origin.x >= 37 && origin.y >= 53) << "screen and client points differ";
+    struct Case {
+        const wchar_t* row;    // empty: the root
+        int rowsDown;          // from the middle of the row's rectangle, mapped to the client
+        const wchar_t* found;  // null: none
+    };
+    const Case cases[] = {
+        {L"", 0, L""}, {L"first", 0, L"first"}, {L"second", 0, L"second"}, {L"first", 1, L"second"}, {L"second", 5, nullptr},
+    };
+    for (const Case& c : cases) {
         RECT rect = {};
-        ASSERT_EQ(S_OK, control->GetItemRect(files.item(name).get(), &rect));
+        ASSERT_EQ(S_OK, control->GetItemRect(files.item(c.row).get(), &rect));
         EXPECT_EQ(origin.x, rect.left) << "the row starts at the tree's left edge";
         EXPECT_EQ(origin.x + client.right, rect.right) << "and ends at its right edge";
-        POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+        POINT point = {(rect.left + rect.right) / 2,
+                       (rect.top + rect.bottom) / 2 + c.rowsDown * (rect.bottom - rect.top)};
         ComRef<IShellItem> hit;
-        ASSERT_EQ(S_OK, control->HitTest(&middle, hit.put()));
-        EXPECT_EQ(name, nameOf(hit.get()));
+        const std::string label = narrow(c.row) + " + " + std::to_string(c.rowsDown) + " rows";
+        EXPECT_EQ(c.found ? S_OK : S_FALSE, control->HitTest(&point, hit.put())) << label;
+        EXPECT_EQ(c.found ? std::wstring(files.path(c.found)) : std::wstring(),
+                  hit ? nameOf(hit.get(), SIGDN_FILESYSPATH) : std::wstring()) << label;
     }
-    POINT below = {origin.x + 5, origin.y + client.bottom - 2};
-    ComRef<IShellItem> nothing;
-    EXPECT_EQ(S_FALSE, control->HitTest(&below, nothing.put()));
-    EXPECT_EQ(nullptr, nothing.get());
+    POINT corner = {0, 0};
+    ComRef<IShellItem> first;
+    ASSERT_EQ(S_OK, control->HitTest(&corner, first.put())) << "(0, 0) is on the first row";
+    EXPECT_EQ(files.path(), nameOf(first.get(), SIGDN_FILESYSPATH));
 }
 
 TEST_F(ShellTreeControl, RootsGoWhereTheirIndexSays)
@@ -308,15 +397,42 @@ TEST_F(ShellTreeControl, ARootNeverExpandedHasNoChildYet)
     control->TreeUnadvise(cookie);
 }
 
-TEST_F(ShellTreeControl, AnExpandedRootBecomesTheSelection)
+// A row's first expansion selects it when nothing is selected yet: so the first root appended
+// expanded becomes the selection, and a later one leaves it where it is.
+TEST_F(ShellTreeControl, AFirstExpansionSelectsOnlyWhenNothingIsSelected)
 {
-    files.add(L"inside");
-    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
-    ComRef<IShellItemArray> selection;
-    ComRef<IShellItem> selected;
-    ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
-    ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put()));
-    EXPECT_EQ(nameOf(files.item().get()), nameOf(selected.get()));
+    files.add(L"a\\inside");
+    files.add(L"b\\inside");
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    struct Case {
+        const char* what;
+        NSTCROOTSTYLE first, second;
+        bool expandFirst;  // a client's TVM_EXPAND of the first root after both are in
+        const wchar_t* selected;
+        size_t selectionEvents;
+    };
+    const Case cases[] = {
+        {"two roots appended expanded", NSTCRS_EXPANDED, NSTCRS_EXPANDED, false, L"a", 1},
+        {"an expanded root after a collapsed one", NSTCRS_VISIBLE, NSTCRS_EXPANDED, false, L"b", 1},
+        {"a client's first expansion of a root", NSTCRS_VISIBLE, NSTCRS_VISIBLE, true, L"a", 1},
+        {"a client's expansion with a selection", NSTCRS_VISIBLE, NSTCRS_EXPANDED, true, L"b", 1},
+    };
+    for (const Case& c : cases) {
+        sink.log.clear();
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item(L"a").get(), allItems, c.first, nullptr)) << c.what;
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item(L"b").get(), allItems, c.second, nullptr)) << c.what;
+        if (c.expandFirst)
+            TreeView_Expand(tree, TreeView_GetRoot(tree), TVE_EXPAND);
+        ComRef<IShellItemArray> selection;
+        ComRef<IShellItem> selected;
+        ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put())) << c.what;
+        ASSERT_EQ(S_OK, selection->GetItemAt(0, selected.put())) << c.what;
+        EXPECT_EQ(files.path(c.selected), nameOf(selected.get(), SIGDN_FILESYSPATH)) << c.what;
+        EXPECT_EQ(c.selectionEvents, sink.calls("OnSelectionChanged 1").size()) << c.what;
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+    control->TreeUnadvise(cookie);
 }
 
 } // namespace

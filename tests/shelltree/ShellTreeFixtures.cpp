@@ -213,7 +213,7 @@ std::vector<std::string> RecordingSink::calls(const std::string& prefix) const
 IFACEMETHODIMP RecordingSink::OnItemClick(IShellItem* psi, NSTCEHITTEST hit, NSTCECLICKTYPE type)
 {
     log.push_back("OnItemClick " + describe(psi) + " " + std::to_string(hit) + " " + std::to_string(type));
-    return reply(S_FALSE);
+    return clickAnswer ? *clickAnswer : reply(S_FALSE);
 }
 
 IFACEMETHODIMP RecordingSink::OnItemStateChanging(IShellItem* psi, NSTCITEMSTATE mask, NSTCITEMSTATE state)

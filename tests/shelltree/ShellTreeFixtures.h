@@ -126,6 +126,7 @@ public:
     std::vector<std::string> log;
     std::optional<HRESULT> answerAll;
     std::map<WPARAM, HRESULT> keyAnswers;  // keys not listed get S_FALSE
+    std::optional<HRESULT> clickAnswer;     // the answer of OnItemClick, when set
     IContextMenu* menuToOffer = nullptr;  // handed out by OnBeforeContextMenu when set
     HRESULT stateImageAnswer = S_OK;  // the answer of OnBeforeStateImageChange
     bool colourItems = false;

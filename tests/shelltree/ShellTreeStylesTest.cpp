@@ -325,6 +325,67 @@ TEST_F(ShellTreeStyles, ACheckBoxClickMovesThroughEveryKindAndTellsTheSink)
     }
 }
 
+// Whatever OnItemClick answers, a click does what a click does: on success only the control
+// processes it, on failure the tree view too, and in both the row is selected, the expando
+// opens, the box steps, the menu comes.
+TEST_F(ShellTreeStyles, AClickDoesItsWorkWhateverTheSinkAnswers)
+{
+    files.add(L"folder\\inside");
+    files.add(L"file");
+    struct Action {
+        const char* what;
+        std::function<int(ShellTreeStyles&, Tree&)> click;  // 1 when the click did its work
+    };
+    const Action actions[] = {
+        {"a label click selects the row",
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM file = f.row(t.tree, {L"file"});
+             click(t.tree, file);
+             return TreeView_GetSelection(t.tree) == file ? 1 : 0;
+         }},
+        {"an expando click opens the folder",
+         [](ShellTreeStyles& f, Tree& t) {
+             HTREEITEM folder = f.row(t.tree, {L"folder"});
+             const POINT label = labelCentre(t.tree, folder);
+             TVHITTESTINFO hit = {};
+             for (hit.pt = {0, label.y}; hit.pt.x < label.x; ++hit.pt.x)
+                 if (TreeView_HitTest(t.tree, &hit) == folder && (hit.flags & TVHT_ONITEMBUTTON))
+                     break;
+             mouse(t.tree, hit.pt, WM_LBUTTONDOWN, WM_LBUTTONUP);
+             return expanded(t.tree, folder) ? 1 : 0;
+         }},
+        {"a check-box click steps the box",
+         [](ShellTreeStyles& f, Tree& t) {
+             const POINT label = labelCentre(t.tree, f.row(t.tree, {L"file"}));
+             RECT text = {};
+             TreeView_GetItemRect(t.tree, f.row(t.tree, {L"file"}), &text, TRUE);
+             mouse(t.tree, {text.left - 24, label.y}, WM_LBUTTONDOWN, WM_LBUTTONUP);
+             int state = -1;
+             t.control->GetItemCustomState(f.files.item(L"file").get(), &state);
+             return state == 2 ? 1 : 0;
+         }},
+        {"a right click brings the menu",
+         [](ShellTreeStyles& f, Tree& t) {
+             f.sink.menuToOffer = &f.menu;
+             mouse(t.tree, labelCentre(t.tree, f.row(t.tree, {L"file"})), WM_RBUTTONDOWN, WM_RBUTTONUP);
+             f.sink.menuToOffer = nullptr;
+             return static_cast<int>(f.sink.calls("OnBeforeContextMenu file").size());
+         }},
+    };
+    for (const Action& a : actions) {
+        for (const HRESULT answer : {S_OK, S_FALSE, E_NOTIMPL, E_FAIL}) {
+            Tree t(parent.get(), {0, 0, 380, 400}, baseStyle | NSTCS_CHECKBOXES, NSTCS2_DEFAULT, sink);
+            ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+            UpdateWindow(t.tree);
+            sink.log.clear();
+            sink.clickAnswer = answer;
+            EXPECT_EQ(1, a.click(*this, t)) << a.what << ", answer 0x" << std::hex << answer;
+            EXPECT_EQ(1u, sink.calls("OnItemClick").size()) << a.what << ", answer 0x" << std::hex << answer;
+            sink.clickAnswer.reset();
+        }
+    }
+}
+
 TEST_F(ShellTreeStyles, RowButtonsGoWithTheRowUnderTheMouse)
 {
     files.add(L"first");

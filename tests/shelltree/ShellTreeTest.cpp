@@ -38,7 +38,7 @@ TEST_F(ShellTreeControl, RootsAreEnumeratedLazilyAndOfferedToTheFilterOnce)
 
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, 0));
     EXPECT_EQ(S_OK, control->GetItemState(root().get(), NSTCIS_EXPANDED | NSTCIS_SELECTED, &state));
-    EXPECT_EQ(0u, state);
+    EXPECT_EQ(NSTCIS_SELECTED, state) << "collapsed; selected by its first expansion, with nothing selected then";
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED));
     EXPECT_EQ(children, sorted(filter.offered)) << "a second expansion enumerates nothing again";
     top = TreeView_GetRoot(tree);
@@ -181,6 +181,7 @@ TEST_F(ShellTreeControl, ItemsNotShownYetAreReachedThroughTheFoldersOnTheWay)
 
     RECT rect = {};
     ASSERT_EQ(S_OK, control->GetItemRect(leaf.get(), &rect));
+    MapWindowPoints(nullptr, GetParent(tree), reinterpret_cast<POINT*>(&rect), 2);
     POINT middle = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     ComRef<IShellItem> hit;
     ASSERT_EQ(S_OK, control->HitTest(&middle, hit.put()));
@@ -448,32 +449,57 @@ TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
     EXPECT_EQ(1, sink.refs);
 }
 
-TEST_F(ShellTreeControl, KeyboardInputReachesTheSinkAndOnlySOkKeepsTheKey)
+TEST_F(ShellTreeControl, KeyboardMessagesReachTheSinkOnceEach)
+{
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    struct Case {
+        UINT msg;
+        size_t calls;
+    };
+    // WM_KEYDOWN 0x100 ... WM_SYSDEADCHAR 0x107, WM_UNICHAR 0x109; 'q' reaches no menu or search.
+    const Case cases[] = {{0x100, 1}, {0x101, 1}, {0x102, 1}, {0x103, 0}, {0x104, 1},
+                          {0x105, 1}, {0x106, 1}, {0x107, 0}, {0x109, 0}};
+    for (const Case& c : cases) {
+        sink.log.clear();
+        SendMessageW(tree, c.msg, 'q', 0x00100001);
+        EXPECT_EQ(c.calls, sink.calls("OnKeyboardInput").size()) << "message 0x" << std::hex << c.msg;
+    }
+    control->TreeUnadvise(cookie);
+}
+
+TEST_F(ShellTreeControl, AFailureFromTheSinkConsumesTheKeyASuccessLetsTheTreeHaveIt)
 {
     files.add(L"first");
     files.add(L"second");
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
-
-    SendMessageW(tree, WM_KEYDOWN, VK_F5, 0);
-    EXPECT_EQ(std::vector<std::string>{"OnKeyboardInput 0x100 0x74"}, sink.calls("OnKeyboardInput"));
-
     struct Case {
+        UINT msg;
+        WPARAM key;
         HRESULT answer;
         const wchar_t* selectedAfter;
     };
-    // S_OK: the sink handled the key; any other answer lets the tree view have it.
-    const Case cases[] = {{E_FAIL, L"second"}, {E_NOTIMPL, L"second"}, {S_FALSE, L"second"}, {S_OK, L"first"}};
+    const Case cases[] = {
+        {WM_KEYDOWN, VK_DOWN, S_OK, L"second"},   {WM_KEYDOWN, VK_DOWN, S_FALSE, L"second"},
+        {WM_KEYDOWN, VK_DOWN, E_NOTIMPL, L"first"}, {WM_KEYDOWN, VK_DOWN, E_FAIL, L"first"},
+        {WM_CHAR, 's', S_OK, L"second"},           {WM_CHAR, 's', S_FALSE, L"second"},
+        {WM_CHAR, 's', E_NOTIMPL, L"first"},       {WM_CHAR, 's', E_FAIL, L"first"},
+    };
     for (const Case& c : cases) {
         ASSERT_EQ(S_OK, control->SetItemState(files.item(L"first").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
-        sink.keyAnswers[VK_DOWN] = c.answer;
-        SendMessageW(tree, WM_KEYDOWN, VK_DOWN, 0);
+        sink.keyAnswers[c.key] = c.answer;
+        SendMessageW(tree, c.msg, c.key, 1);
         ComRef<IShellItemArray> selection;
         ComRef<IShellItem> selected;
         ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
         selection->GetItemAt(0, selected.put());
-        EXPECT_EQ(c.selectedAfter, nameOf(selected.get())) << "answer 0x" << std::hex << c.answer;
+        EXPECT_EQ(c.selectedAfter, nameOf(selected.get()))
+            << "message 0x" << std::hex << c.msg << " answer 0x" << c.answer;
+        if (c.msg == WM_CHAR)
+            Sleep(1100);  // the tree view's incremental search starts again after a second
     }
     control->TreeUnadvise(cookie);
 }
@@ -488,13 +514,20 @@ std::vector<std::string> eventsOf(const RecordingSink& sink)
     return seen;
 }
 
+// Events come from the tree view's notices: a client's own messages to the tree view give the
+// events of what the tree view does, and never the state events of a user's change.
 TEST_F(ShellTreeControl, TheProgramsOwnChangesSendNoStateEvents)
 {
-    files.add(L"child");
+    files.add(L"child\\inner");
+    files.add(L"later\\deep");
     files.add(L"other");
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     const std::string rootName = narrow(nameOf(files.item().get()));
+    const auto send = [&](UINT msg, WPARAM wParam, const wchar_t* name) {
+        SendMessageW(tree, msg, wParam, reinterpret_cast<LPARAM>(findTreeItem(tree, TreeView_GetRoot(tree), name)));
+        return S_OK;
+    };
     struct Case {
         const char* action;
         std::function<HRESULT()> run;
@@ -502,8 +535,15 @@ TEST_F(ShellTreeControl, TheProgramsOwnChangesSendNoStateEvents)
     };
     const Case cases[] = {
         {"AppendRoot expanded", [&] { return control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr); },
-         {"OnItemAdded " + rootName + " root", "OnBeforeExpand " + rootName, "OnItemAdded child", "OnItemAdded other",
-          "OnAfterExpand " + rootName, "OnSelectionChanged 1 " + rootName}},
+         {"OnItemAdded " + rootName + " root", "OnBeforeExpand " + rootName, "OnItemAdded child", "OnItemAdded later",
+          "OnItemAdded other", "OnAfterExpand " + rootName, "OnSelectionChanged 1 " + rootName}},
+        {"TVM_EXPAND, first time", [&] { return send(TVM_EXPAND, TVE_EXPAND, L"child"); },
+         {"OnBeforeExpand child", "OnItemAdded inner", "OnAfterExpand child"}},
+        {"TVM_EXPAND collapsing", [&] { return send(TVM_EXPAND, TVE_COLLAPSE, L"child"); }, {}},
+        {"TVM_EXPAND, once more", [&] { return send(TVM_EXPAND, TVE_EXPAND, L"child"); }, {}},
+        {"TVM_SELECTITEM", [&] { return send(TVM_SELECTITEM, TVGN_CARET, L"other"); }, {"OnSelectionChanged 1 other"}},
+        {"SetItemState expanding every state", [&] { return control->SetItemState(files.item(L"later").get(), 0xFFFF, NSTCIS_EXPANDED); },
+         {"OnBeforeExpand later", "OnItemAdded deep", "OnAfterExpand later"}},
         {"select", [&] { return control->SetItemState(files.item(L"child").get(), NSTCIS_SELECTED, NSTCIS_SELECTED); },
          {"OnSelectionChanged 1 child"}},
         {"bold", [&] { return control->SetItemState(files.item(L"child").get(), NSTCIS_BOLD, NSTCIS_BOLD); }, {}},
