@@ -153,6 +153,53 @@ TEST_P(ControlDifference, AgreesWithWinesControlExceptWhereListed)
         << "ours:\n  " << joined(ours, 0, ours.size()) << "\nWine's:\n  " << joined(wines, 0, wines.size());
 }
 
+// ---- Why the controls differ: each reason says what ours follows
+
+// Windows: the first expansion of an item, with nothing selected yet, selects it and fires one
+// OnSelectionChanged (measured); Wine's control selects nothing there.
+const std::string kFirstExpansionSelects = "first expansion selects";
+// What a client reads back (selection, rows) follows from that first selection.
+const std::string kSelectionReadBack = "reads follow the first selection";
+// The item filter's documentation: IncludeItem decides whether an item is shown. Wine's control
+// never asks the filter given to AppendRoot.
+const std::string kNoFilter = "Wine's control never asks the filter";
+// Wine's control never calls INameSpaceTreeControlCustomDraw, which the documentation has the
+// control call as it draws the tree.
+const std::string kNoCustomDraw = "Wine's control never calls custom draw";
+// Wine's control has no check-box states: GetItemCustomState and SetItemCustomState answer
+// E_NOTIMPL, where the documentation has them read and set the check box's state image.
+const std::string kNoCheckBoxes = "Wine's control has no check-box states";
+// Windows reads a disabled row back as NSTCIS_DISABLED (measured: an item reads NSTCIS_EXPANDED |
+// NSTCIS_BOLD | NSTCIS_DISABLED); Wine's control sets TVIS_EX_DISABLED but never reads it.
+const std::string kDisabledReadBack = "Wine's control never reads NSTCIS_DISABLED";
+// OnItemStateChanging/OnItemStateChanged are documented as called before and after an item's
+// state changes; ours calls them when the user's key or click changes a row's selection or
+// expansion (a client's own TVM_ messages fire neither, as measured on Windows). Wine's control
+// never calls them.
+const std::string kStateEventsFromInput = "Wine's control never fires the state events";
+// OnBeforeExpand/OnAfterExpand are documented for an item being expanded; Wine's control also
+// fires them when the user collapses a row, where ours reports a state change.
+const std::string kCollapseEvents = "Wine's control fires the expand events for a collapse";
+// With nothing selected, the tree view selects its first row as a click gives it the focus;
+// with ours that row was selected already by its first expansion.
+const std::string kFocusSelects = "the focus selects the first row";
+// Windows' events come from the tree view's own notices (measured), so OnItemDeleted follows
+// the TVM_DELETEITEM that sends TVN_DELETEITEM; Wine's control fires it before it deletes.
+const std::string kDeleteOrder = "Wine's control fires OnItemDeleted before the row goes";
+// RemoveAllRoots takes ours' roots last to first and Wine's first to last; the documentation
+// fixes no order and Windows' was not measured.
+const std::string kRemoveAllOrder = "the roots go in another order";
+// GetNextItem for an item the tree holds no row of: ours looks it up in the folder rows not yet
+// listed (listing them fires the expand events) and answers E_FAIL; Wine's control answers
+// E_INVALIDARG at once. Windows' answer was not measured.
+const std::string kNextItemLoads = "ours lists a folder to look an item up";
+// CollapseAll: Wine's control sends a collapse to every row, files and rows never expanded
+// included; ours to the rows that were expanded. The rows end collapsed either way.
+const std::string kCollapseAllEveryRow = "Wine's control collapses every row";
+// Ours clears the tree view's drop highlight as its window goes, in case a drag left one;
+// nothing a client reads changes.
+const std::string kDropHighlight = "ours clears the drop highlight as it goes";
+
 // Each script runs after Create, Initialize with its style and TreeAdvise, and is followed by
 // TreeUnadvise with the cookie, the control's release and the window's destruction.
 const std::vector<Script> kScripts = {
@@ -165,7 +212,20 @@ const std::vector<Script> kScripts = {
          c.state(L"");
          c.state(L"a");
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"rows: (root)*+ -a -b -c.txt",
+       "rows: (root)+ -a -b -c.txt",
+       kSelectionReadBack},
+      {"GetSelectedItems -> (root) = 0x0 | GetItemState (root) -> 0x3 = 0x0",
+       "GetSelectedItems -> = 0x80004005 | GetItemState (root) -> 0x2 = 0x0",
+       kSelectionReadBack},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"FilteredRoot", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED, true);
@@ -177,7 +237,20 @@ const std::vector<Script> kScripts = {
              names += " " + narrow(name);
          c.say("filter asked:" + names);
      },
-     {}},
+     {
+      {"",
+       "OnItemAdded b",
+       kNoFilter},
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"rows: (root)*+ -a -c.txt | filter asked: a b c.txt",
+       "rows: (root)+ -a -b -c.txt | filter asked:",
+       kNoFilter},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"StatesSetOneByOne", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_VISIBLE);
@@ -196,7 +269,17 @@ const std::vector<Script> kScripts = {
          c.setState(L"", NSTCIS_EXPANDED, NSTCIS_EXPANDED);
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"rows: (root)*+ -a -b -c.txt",
+       "rows: (root)+ -a -b -c.txt",
+       kSelectionReadBack},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"StatePairs", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -215,7 +298,17 @@ const std::vector<Script> kScripts = {
              c.state(L"b");
          }
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"GetItemState b -> 0xa = 0x0",
+       "GetItemState b -> 0x2 = 0x0",
+       kDisabledReadBack},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"RootsInsertedAndRemoved", kStyle,
      [](Client& c) {
          c.append(L"a", NSTCRS_VISIBLE);
@@ -232,7 +325,23 @@ const std::vector<Script> kScripts = {
          c.roots();
          c.rows();
      },
-     {}},
+     {
+      {"TVM_DELETEITEM b",
+       "",
+       kDeleteOrder},
+      {"",
+       "TVM_DELETEITEM b",
+       kDeleteOrder},
+      {"TVM_DELETEITEM inner | OnItemDeleted inner root | TVM_DELETEITEM c.txt | OnItemDeleted c.txt root | TVM_DELETEITEM a",
+       "",
+       kDeleteOrder + " " + kRemoveAllOrder},
+      {"",
+       "TVM_DELETEITEM a | OnItemDeleted c.txt root | TVM_DELETEITEM c.txt | OnItemDeleted inner root | TVM_DELETEITEM inner",
+       kDeleteOrder + " " + kRemoveAllOrder},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"SecondExpandedRoot", kStyle,
      [](Client& c) {
          c.append(L"a", NSTCRS_EXPANDED);
@@ -240,7 +349,17 @@ const std::vector<Script> kScripts = {
          c.selection();
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 a | OnSelectionChanged 1 a",
+       "",
+       kFirstExpansionSelects},
+      {"GetSelectedItems -> a = 0x0 | rows: a*+ -inner -x.txt b+ -y.txt",
+       "GetSelectedItems -> = 0x80004005 | rows: a+ -inner -x.txt b+ -y.txt",
+       kSelectionReadBack},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"TreeViewMessagesFromTheClient", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_VISIBLE);
@@ -251,7 +370,14 @@ const std::vector<Script> kScripts = {
          c.selection();
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"KeysTheSinkLetsThrough", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -262,7 +388,38 @@ const std::vector<Script> kScripts = {
          }
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"OnItemStateChanging b 1 1 | OnItemStateChanged a 1 0 | OnItemStateChanged b 1 1",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanging b 2 2",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanged b 2 2",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanging y.txt 1 1 | OnItemStateChanged b 1 0 | OnItemStateChanged y.txt 1 1",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanging b 1 1 | OnItemStateChanged y.txt 1 0 | OnItemStateChanged b 1 1",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanging b 2 0 | OnItemStateChanged b 2 0",
+       "OnBeforeExpand b | OnAfterExpand b",
+       kCollapseEvents},
+      {"OnItemStateChanging c.txt 1 1 | OnItemStateChanged b 1 0 | OnItemStateChanged c.txt 1 1",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanging (root) 1 1 | OnItemStateChanged c.txt 1 0 | OnItemStateChanged (root) 1 1",
+       "",
+       kStateEventsFromInput},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"KeysTheSinkAnswers", kStyle,
      [](Client& c) {
          c.sink.keyAnswers[VK_DOWN] = E_NOTIMPL;
@@ -274,7 +431,17 @@ const std::vector<Script> kScripts = {
          c.key(VK_END);
          c.selection();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"OnItemStateChanging c.txt 1 1 | OnItemStateChanged a 1 0 | OnItemStateChanged c.txt 1 1",
+       "",
+       kStateEventsFromInput},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"Clicks", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -285,7 +452,26 @@ const std::vector<Script> kScripts = {
          c.clickExpando(L"a");
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"OnItemStateChanging a 2 2",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanged a 2 2",
+       "OnSelectionChanged 1 (root)",
+       kStateEventsFromInput + " " + kFocusSelects},
+      {"OnItemStateChanging c.txt 1 1 | OnItemStateChanged (root) 1 0 | OnItemStateChanged c.txt 1 1",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanging a 2 0 | OnItemStateChanged a 2 0",
+       "OnBeforeExpand a | OnAfterExpand a",
+       kCollapseEvents},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"ClicksTheSinkAnswersSOK", kStyle,
      [](Client& c) {
          c.sink.answerAll = S_OK;
@@ -295,7 +481,23 @@ const std::vector<Script> kScripts = {
          c.selection();
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"OnItemStateChanging a 2 2",
+       "",
+       kStateEventsFromInput},
+      {"OnItemStateChanged a 2 2",
+       "OnSelectionChanged 1 (root)",
+       kStateEventsFromInput + " " + kFocusSelects},
+      {"OnItemStateChanging c.txt 1 1 | OnItemStateChanged (root) 1 0 | OnItemStateChanged c.txt 1 1",
+       "",
+       kStateEventsFromInput},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"RectanglesAndHitTests", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -308,7 +510,14 @@ const std::vector<Script> kScripts = {
          c.hitTestAt({5, 390}, "below the rows");
          c.hitTestAt({-5, -5}, "outside");
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"NextItems", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -320,7 +529,17 @@ const std::vector<Script> kScripts = {
          c.next(L"c.txt", NSTCGNI_NEXT);
          c.next(L"a\\x.txt", NSTCGNI_NEXT);
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"OnBeforeExpand a | OnItemAdded inner | OnItemAdded x.txt | TVM_EXPAND 0x2 a | OnAfterExpand a | GetNextItem a\\x.txt 0 -> (null) = 0x80004005",
+       "GetNextItem a\\x.txt 0 -> (null) = 0x80070057",
+       kNextItemLoads},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"UnadviseWithAnotherNumber", kStyle,
      [](Client& c) {
          c.unadvise(c.cookie + 1);
@@ -328,13 +547,30 @@ const std::vector<Script> kScripts = {
          c.unadvise(c.cookie);
          c.unadvise(c.cookie);
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"CustomDraw", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
          c.paint();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"custom draw called",
+       "custom draw not called",
+       kNoCustomDraw},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"CheckBoxes", kStyle | NSTCS_CHECKBOXES,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -345,9 +581,26 @@ const std::vector<Script> kScripts = {
          c.answer("GetItemCustomState a", c.control->GetItemCustomState(c.item(L"a").get(), &custom));
          c.say("custom state " + std::to_string(custom));
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"GetItemCustomState a = 0x0 | custom state 1 | TVM_SETITEM mask=0x8 a stateMask=0xf000 state=0x2000 | SetItemCustomState a 2 = 0x0 | GetItemCustomState a = 0x0 | custom state 2",
+       "GetItemCustomState a = 0x80004001 | custom state -1 | SetItemCustomState a 2 = 0x80004001 | GetItemCustomState a = 0x80004001 | custom state -1",
+       kNoCheckBoxes},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"PartialCheckBoxes", kStyle | NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES, [](Client& c) { c.append(L"", NSTCRS_EXPANDED); },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"ControlStyles", kStyle,
      [](Client& c) {
          NSTCSTYLE style = 0;
@@ -364,7 +617,11 @@ const std::vector<Script> kScripts = {
          c.answer("GetControlStyle2", c.control->GetControlStyle2(static_cast<NSTCSTYLE2>(0xffffffff), &style2));
          c.say("style2 " + hex(style2));
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"CollapseAllAndEnsureVisible", kStyle,
      [](Client& c) {
          c.append(L"", NSTCRS_EXPANDED);
@@ -373,7 +630,20 @@ const std::vector<Script> kScripts = {
          c.answer("CollapseAll", c.control->CollapseAll());
          c.rows();
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
+       "",
+       kFirstExpansionSelects},
+      {"",
+       "TVM_EXPAND 0x1 inner | TVM_EXPAND 0x1 x.txt | TVM_EXPAND 0x1 b | TVM_EXPAND 0x1 c.txt",
+       kCollapseAllEveryRow},
+      {"rows: (root)* -a --inner --x.txt -b -c.txt",
+       "rows: (root) -a --inner --x.txt -b -c.txt",
+       kSelectionReadBack},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
     {"ItemsTheTreeDoesNotHold", kStyle,
      [](Client& c) {
          c.append(L"a", NSTCRS_EXPANDED);
@@ -385,7 +655,14 @@ const std::vector<Script> kScripts = {
          RECT rect = {};
          c.answer("GetItemRect b", c.control->GetItemRect(c.item(L"b").get(), &rect));
      },
-     {}},
+     {
+      {"TVM_SELECTITEM 0x9 a | OnSelectionChanged 1 a",
+       "",
+       kFirstExpansionSelects},
+      {"TVM_SELECTITEM 0x8 (none)",
+       "",
+       kDropHighlight},
+     }},
 };
 
 std::string scriptName(const testing::TestParamInfo<Script>& info)
