@@ -213,34 +213,32 @@ void Client::state(const std::wstring& relative)
     answer("GetItemState " + label(relative) + " -> " + hex(read), hr);
 }
 
+// The names of an array's items, each after a space.
+std::string Client::namesIn(IShellItemArray* items) const
+{
+    DWORD count = 0;
+    std::string names;
+    if (items && SUCCEEDED(items->GetCount(&count)))
+        for (DWORD i = 0; i < count; ++i) {
+            ComRef<IShellItem> found;
+            items->GetItemAt(i, found.put());
+            names += " " + nameOf(found.get());
+        }
+    return names;
+}
+
 void Client::roots()
 {
     ComRef<IShellItemArray> found;
     const HRESULT hr = control->GetRootItems(found.put());
-    DWORD count = 0;
-    std::string names;
-    if (found && SUCCEEDED(found->GetCount(&count)))
-        for (DWORD i = 0; i < count; ++i) {
-            ComRef<IShellItem> root;
-            found->GetItemAt(i, root.put());
-            names += " " + nameOf(root.get());
-        }
-    answer("GetRootItems ->" + names, hr);
+    answer("GetRootItems ->" + namesIn(found.get()), hr);
 }
 
 void Client::selection()
 {
     ComRef<IShellItemArray> found;
     const HRESULT hr = control->GetSelectedItems(found.put());
-    DWORD count = 0;
-    std::string names;
-    if (found && SUCCEEDED(found->GetCount(&count)))
-        for (DWORD i = 0; i < count; ++i) {
-            ComRef<IShellItem> selected;
-            found->GetItemAt(i, selected.put());
-            names += " " + nameOf(selected.get());
-        }
-    answer("GetSelectedItems ->" + names, hr);
+    answer("GetSelectedItems ->" + namesIn(found.get()), hr);
 }
 
 void Client::next(const std::wstring& relative, NSTCGNI how)

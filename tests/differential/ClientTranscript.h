@@ -80,6 +80,7 @@ public:
 
 private:
     std::string nameOf(IShellItem* found) const;
+    std::string namesIn(IShellItemArray* items) const;
     void click(POINT client);
     bool drawn = false;
 };
