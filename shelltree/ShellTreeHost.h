@@ -85,8 +85,10 @@ public:
     // of it, and the sink hears nothing.
     Node* quietExpansion = nullptr;
     // Set while SetItemState expands a row: it opens that row alone, and answers what listing
-    // the row's folder gave (expansionResult).
+    // the row's folder gave (expansionResult); expansionNoticed tells whether the tree view sent
+    // its notice, which it does not for a row expanded once before.
     bool stateExpanding = false;
+    bool expansionNoticed = false;
     HRESULT expansionResult = S_OK;
     DrawingHold drawingHold;  // the window procedure marks the messages, the notices hold it
     Node* editing = nullptr;  // the item whose label is being edited

@@ -254,12 +254,17 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
     // The flags alone say which way, as in Wine's control: Windows' documentation is silent.
     if (either & NSTCIS_EXPANDED) {
         const bool expanding = (flags & NSTCIS_EXPANDED) != 0;
+        const bool wasExpanded = (TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
         stateExpanding = true;
+        expansionNoticed = false;
         expansionResult = S_OK;
         SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, row);
         stateExpanding = false;
         if (Model::gone(node))
             return S_OK;
+        // Without a notice the folder is read and watched again here, and the sink hears nothing.
+        if (expanding && !wasExpanded && !expansionNoticed)
+            expansionResult = fill(node);
         if (FAILED(expansionResult))
             return expansionResult;
         if (!expanding)

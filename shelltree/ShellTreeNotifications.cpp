@@ -70,6 +70,7 @@ LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
     Node* node = nodeOfItem(view->itemNew);
     if (!node || host.expandingOurselves)
         return FALSE;
+    host.expansionNoticed = true;
     // The sink's answers are information: Windows expands whatever they are.
     const bool expanding = (view->action & TVE_EXPAND) != 0;
     const bool user = host.userInput > 0;
