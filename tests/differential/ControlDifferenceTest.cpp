@@ -169,6 +169,9 @@ const std::string kNoCustomDraw = "Wine's control never calls custom draw";
 // Wine's control has no check-box states: GetItemCustomState and SetItemCustomState answer
 // E_NOTIMPL, where the documentation has them read and set the check box's state image.
 const std::string kNoCheckBoxes = "Wine's control has no check-box states";
+// NSTCS_PARTIALCHECKBOXES is documented to add a third state to the check boxes; Wine's control
+// takes the style, but its tree view keeps the plain three state images.
+const std::string kNoCheckBoxKinds = "Wine's control has no partly checked boxes";
 // Windows reads a disabled row back as NSTCIS_DISABLED (measured: an item reads NSTCIS_EXPANDED |
 // NSTCIS_BOLD | NSTCIS_DISABLED); Wine's control sets TVIS_EX_DISABLED but never reads it.
 const std::string kDisabledReadBack = "Wine's control never reads NSTCIS_DISABLED";
@@ -199,6 +202,21 @@ const std::string kCollapseAllEveryRow = "Wine's control collapses every row";
 // Ours clears the tree view's drop highlight as its window goes, in case a drag left one;
 // nothing a client reads changes.
 const std::string kDropHighlight = "ours clears the drop highlight as it goes";
+
+// The check boxes a style gives: the tree view's state images, and the states a client sets
+// and reads back (2 checked, 3 partly checked).
+void checkBoxStates(Client& c)
+{
+    c.append(L"", NSTCRS_EXPANDED);
+    const HIMAGELIST images = TreeView_GetImageList(c.tree, TVSIL_STATE);
+    c.say("state images " + std::to_string(images ? ImageList_GetImageCount(images) : 0));
+    for (int set : {2, 3}) {
+        c.answer("SetItemCustomState a " + std::to_string(set), c.control->SetItemCustomState(c.item(L"a").get(), set));
+        int custom = -1;
+        c.answer("GetItemCustomState a", c.control->GetItemCustomState(c.item(L"a").get(), &custom));
+        c.say("custom state " + std::to_string(custom));
+    }
+}
 
 // Each script runs after Create, Initialize with its style and TreeAdvise, and is followed by
 // TreeUnadvise with the cookie, the control's release and the window's destruction.
@@ -572,31 +590,26 @@ const std::vector<Script> kScripts = {
        kDropHighlight},
      }},
     {"CheckBoxes", kStyle | NSTCS_CHECKBOXES,
-     [](Client& c) {
-         c.append(L"", NSTCRS_EXPANDED);
-         int custom = -1;
-         c.answer("GetItemCustomState a", c.control->GetItemCustomState(c.item(L"a").get(), &custom));
-         c.say("custom state " + std::to_string(custom));
-         c.answer("SetItemCustomState a 2", c.control->SetItemCustomState(c.item(L"a").get(), 2));
-         c.answer("GetItemCustomState a", c.control->GetItemCustomState(c.item(L"a").get(), &custom));
-         c.say("custom state " + std::to_string(custom));
-     },
+     checkBoxStates,
      {
       {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
        "",
        kFirstExpansionSelects},
-      {"GetItemCustomState a = 0x0 | custom state 1 | TVM_SETITEM mask=0x8 a stateMask=0xf000 state=0x2000 | SetItemCustomState a 2 = 0x0 | GetItemCustomState a = 0x0 | custom state 2",
-       "GetItemCustomState a = 0x80004001 | custom state -1 | SetItemCustomState a 2 = 0x80004001 | GetItemCustomState a = 0x80004001 | custom state -1",
+      {"TVM_SETITEM mask=0x8 a stateMask=0xf000 state=0x2000 | SetItemCustomState a 2 = 0x0 | GetItemCustomState a = 0x0 | custom state 2 | TVM_SETITEM mask=0x8 a stateMask=0xf000 state=0x3000 | SetItemCustomState a 3 = 0x0 | GetItemCustomState a = 0x0 | custom state 3",
+       "SetItemCustomState a 2 = 0x80004001 | GetItemCustomState a = 0x80004001 | custom state -1 | SetItemCustomState a 3 = 0x80004001 | GetItemCustomState a = 0x80004001 | custom state -1",
        kNoCheckBoxes},
       {"TVM_SELECTITEM 0x8 (none)",
        "",
        kDropHighlight},
      }},
-    {"PartialCheckBoxes", kStyle | NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES, [](Client& c) { c.append(L"", NSTCRS_EXPANDED); },
+    {"PartialCheckBoxes", kStyle | NSTCS_CHECKBOXES | NSTCS_PARTIALCHECKBOXES, checkBoxStates,
      {
       {"TVM_SELECTITEM 0x9 (root) | OnSelectionChanged 1 (root)",
        "",
        kFirstExpansionSelects},
+      {"state images 4 | TVM_SETITEM mask=0x8 a stateMask=0xf000 state=0x2000 | SetItemCustomState a 2 = 0x0 | GetItemCustomState a = 0x0 | custom state 2 | TVM_SETITEM mask=0x8 a stateMask=0xf000 state=0x3000 | SetItemCustomState a 3 = 0x0 | GetItemCustomState a = 0x0 | custom state 3",
+       "state images 3 | SetItemCustomState a 2 = 0x80004001 | GetItemCustomState a = 0x80004001 | custom state -1 | SetItemCustomState a 3 = 0x80004001 | GetItemCustomState a = 0x80004001 | custom state -1",
+       kNoCheckBoxKinds + " " + kNoCheckBoxes},
       {"TVM_SELECTITEM 0x8 (none)",
        "",
        kDropHighlight},
