@@ -27,6 +27,12 @@ struct Script {
     std::vector<Difference> differences;
 };
 
+// GoogleTest names a failing case by its script.
+void PrintTo(const Script& script, std::ostream* out)
+{
+    *out << script.name;
+}
+
 // The same folder for both runs of a script, so that names agree.
 void addFiles(TempTree& files)
 {
