@@ -78,14 +78,20 @@ bool fileDataOf(Item* item, WIN32_FIND_DATAW& data) noexcept
 
 void Icons::attach(HWND hostWindow, HWND treeWindow) noexcept
 {
+    if (!host && hostWindow)
+        holdIcons();
+    else if (host && !hostWindow)
+        releaseIcons();
     host = hostWindow;
     tree = treeWindow;
 }
 
 void Icons::detach() noexcept
 {
-    if (host)
+    if (host) {
         forgetIcons(host);
+        releaseIcons();
+    }
     host = tree = nullptr;
 }
 

@@ -4,7 +4,9 @@
 #include "FailAlloc.h"
 #include "ShellTree.h"
 #include "ShellTreeControl.h"
+#include "ShellTreeIconThread.h"
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 #include <algorithm>
 #include <functional>
 
@@ -767,27 +769,82 @@ TEST_F(ShellTreeControl, RowsShowTheShellsIconsLookedUpWithoutBlockingThePaint)
     SetFileAttributesW(files.path(L"custom").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(ShellTreeControl, AWindowThatGoesWhileIconsAreLookedUpLeavesNothingBehind)
+// Shows My Computer, expanded, in `window`: its drives and items are not files, so their icons
+// come from the icon thread, and the paint leaves them waiting.
+void showComputerAwaitingIcons(INameSpaceTreeControl* control, HWND window)
 {
-    // My Computer's drives and items are not files: their icons come from the icon thread.
     ComRef<IShellItem> computer;
     ASSERT_EQ(S_OK, SHGetKnownFolderItem(FOLDERID_ComputerFolder, KF_FLAG_DEFAULT, nullptr,
                                          IID_PPV_ARGS(computer.put())));
     ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), allItems, NSTCRS_EXPANDED, nullptr));
-    UpdateWindow(parent.get());
+    UpdateWindow(window);
     ASSERT_GT(ShellTreeIconsPending(), 0);
+}
+
+TEST_F(ShellTreeControl, AWindowThatGoesWhileIconsAreLookedUpLeavesNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(control.get(), parent.get()));
     control->RemoveAllRoots();
     EXPECT_EQ(0, ShellTreeIconsPending()) << "removed rows wait for nothing";
 
-    ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), allItems, NSTCRS_EXPANDED, nullptr));
-    UpdateWindow(parent.get());
-    ASSERT_GT(ShellTreeIconsPending(), 0);
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(control.get(), parent.get()));
     parent.destroy();
     EXPECT_EQ(0, ShellTreeIconsPending());
     Sleep(50);
     pump();  // answers for a window that is gone reach no one
     control.reset();
     EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+// Whether this process has a thread `id`, by the system's own list of threads.
+bool threadRuns(DWORD id)
+{
+    bool found = false;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof(entry)};
+    for (BOOL more = Thread32First(snapshot, &entry); more && !found; more = Thread32Next(snapshot, &entry))
+        found = entry.th32OwnerProcessID == GetCurrentProcessId() && entry.th32ThreadID == id;
+    CloseHandle(snapshot);
+    return found;
+}
+
+bool threadEnds(DWORD id)
+{
+    const ULONGLONG until = GetTickCount64() + 5000;
+    while (threadRuns(id) && GetTickCount64() < until)
+        Sleep(20);
+    return !threadRuns(id);
+}
+
+TEST_F(ShellTreeControl, TheIconThreadEndsWithTheLastControlAndStartsAgainForTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(control.get(), parent.get()));
+    const DWORD first = shelltree::iconThreadId();
+    ASSERT_NE(0u, first);
+    paintAndWaitForIcons(parent.get());
+    EXPECT_EQ(0, ShellTreeIconsPending());
+    EXPECT_TRUE(threadRuns(first)) << "the thread waits for the next request while a control lives";
+
+    parent.destroy();
+    control.reset();
+    EXPECT_TRUE(threadEnds(first)) << "the last control gone, the icon thread ends";
+    EXPECT_EQ(0u, shelltree::iconThreadId());
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+
+    ParentWindow next;
+    ComRef<INameSpaceTreeControl2> again;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(again.put())));
+    RECT rect = {0, 0, 400, 500};
+    ASSERT_EQ(S_OK, again->Initialize(next.get(), &rect, NSTCS_HASEXPANDOS));
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(again.get(), next.get()));
+    const DWORD second = shelltree::iconThreadId();
+    EXPECT_NE(0u, second) << "the next control's requests start the thread again";
+    paintAndWaitForIcons(next.get());
+    EXPECT_EQ(0, ShellTreeIconsPending()) << "and they are answered";
+    next.destroy();
+    again.reset();
+    EXPECT_TRUE(threadEnds(second));
 }
 
 TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
