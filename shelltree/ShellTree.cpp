@@ -9,8 +9,10 @@ namespace shelltree {
 namespace {
 
 LONG liveObjects = 0;
-DWORD registration = 0;
-int nesting = 0;  // Register calls not yet matched by Revoke
+// A class object is registered for the apartment of the thread that registers it, and is
+// revoked from that thread: each thread keeps its own registration, so no lock is needed.
+thread_local DWORD registration = 0;
+thread_local int nesting = 0;  // this thread's Register calls not yet matched by Revoke
 
 // One per process, never deleted, so it counts no references and no live object.
 class ControlFactory final : public IClassFactory {
@@ -66,11 +68,18 @@ void objectDestroyed() noexcept { InterlockedDecrement(&liveObjects); }
 HRESULT ShellTreeRegister()
 {
     using namespace shelltree;
+    if (registration || wantOwnControl())
+        return ShellTreeRegisterOwn();
+    ++nesting;
+    return S_FALSE;
+}
+
+HRESULT ShellTreeRegisterOwn()
+{
+    using namespace shelltree;
     ++nesting;
     if (registration)
         return S_OK;
-    if (!wantOwnControl())
-        return S_FALSE;
     const HRESULT hr = CoRegisterClassObject(CLSID_NamespaceTreeControl, &factory, CLSCTX_INPROC_SERVER,
                                              REGCLS_MULTIPLEUSE, &registration);
     if (FAILED(hr))
