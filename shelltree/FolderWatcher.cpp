@@ -342,6 +342,7 @@ DWORD WINAPI watchThread(void* parameter)
                     due.push_back(watch);
             }
         } catch (...) {
+            // Out of memory: the watches found due so far are looked at, the others next time.
         }
         ReleaseSRWLockShared(&shared->lock);
         for (const auto& watch : due) {

@@ -3,7 +3,11 @@
 #include "ShellTree.h"
 #include "ShellTreeIconThread.h"
 #include "ShellTreeControl.h"
+#include "ComObject.h"
 #include <shlwapi.h>
+#include <cstdio>
+#include <exception>
+#include <new>
 
 namespace shelltree {
 namespace {
@@ -62,6 +66,24 @@ bool wantOwnControl() noexcept
 
 void objectCreated() noexcept { InterlockedIncrement(&liveObjects); }
 void objectDestroyed() noexcept { InterlockedDecrement(&liveObjects); }
+
+HRESULT containedException(const char* where) noexcept
+{
+    char text[256];
+    HRESULT hr = E_UNEXPECTED;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+        snprintf(text, sizeof text, "shelltree: out of memory in %s\n", where);
+    } catch (const std::exception& e) {
+        snprintf(text, sizeof text, "shelltree: exception \"%s\" contained in %s\n", e.what(), where);
+    } catch (...) {
+        snprintf(text, sizeof text, "shelltree: exception contained in %s\n", where);
+    }
+    OutputDebugStringA(text);
+    return hr;
+}
 
 } // namespace shelltree
 

@@ -159,6 +159,7 @@ UINT requestIcon(HWND window, PCIDLIST_ABSOLUTE list, bool folder) noexcept
             queue->requests.push_back({window, ticket, copy, folder});
             queued = true;
         } catch (...) {
+            // Out of memory: not queued, so the caller looks the icon up itself.
         }
     }
     LeaveCriticalSection(&queue->lock);

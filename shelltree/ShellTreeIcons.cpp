@@ -60,9 +60,11 @@ void kindIsLookedUp(const WIN32_FIND_DATAW& data) noexcept
         try {
             kindsLookedUp.insert(kind);
         } catch (...) {
+            // Out of memory: the kind's next icon is looked up on the icon thread again.
         }
         ReleaseSRWLockExclusive(&kindsLock);
     } catch (...) {
+        // Out of memory for the kind's name: the same.
     }
 }
 

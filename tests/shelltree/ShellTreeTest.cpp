@@ -5,10 +5,13 @@
 #include "ShellTree.h"
 #include "ShellTreeControl.h"
 #include "ShellTreeIconThread.h"
+#include "ComObject.h"
+#include "DebuggerOutput.h"
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -953,6 +956,32 @@ TEST_F(ShellTreeControl, RunningOutOfMemoryIsReportedNotCrashed)
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED))
         << "a failed enumeration is tried again";
     EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), treeTexts(tree, TreeView_GetRoot(tree)));
+}
+
+TEST(Guarded, AnExceptionStopsAtTheBoundaryWithItsAnswerAndATraceForTheDeveloper)
+{
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> body;
+        HRESULT expected;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {"nothing thrown", [] { return S_FALSE; }, S_FALSE, ""},
+        {"out of memory", []() -> HRESULT { throw std::bad_alloc(); }, E_OUTOFMEMORY,
+         "shelltree: out of memory in the test\n"},
+        {"a standard exception", []() -> HRESULT { throw std::length_error("too long"); }, E_UNEXPECTED,
+         "shelltree: exception \"too long\" contained in the test\n"},
+        {"anything else", []() -> HRESULT { throw 7; }, E_UNEXPECTED, "shelltree: exception contained in the test\n"},
+    };
+    DebuggerOutput output;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, shelltree::guarded("the test", c.body)) << c.what;
+        EXPECT_EQ(c.trace, output.Take()) << c.what;
+    }
+    EXPECT_EQ(LRESULT(-1), shelltree::guarded("the test", LRESULT(-1), []() -> LRESULT { throw 7; }))
+        << "a window procedure's answer";
+    EXPECT_EQ("shelltree: exception contained in the test\n", output.Take());
 }
 
 TEST(ShellTreeRegistration, FollowsTheSetting)

@@ -3,6 +3,7 @@
 // assertion's report decides what happens next, and a console program without a report of
 // its own says so on its standard error and ends instead of waiting for a click.
 #include <afx.h>
+#include "DebuggerOutput.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -10,39 +11,6 @@
 int ReleaseDiagnosticsEvaluations();
 
 namespace {
-
-constexpr DWORD kDebugPrint = 0x40010006;  // DBG_PRINTEXCEPTION_C: OutputDebugStringA's
-
-// While it lives, collects what OutputDebugStringA sends: the system raises it to the debugger
-// as an exception, which a vectored handler sees first.
-class DebuggerOutput {
-public:
-    DebuggerOutput() : m_hHandler(AddVectoredExceptionHandler(1, Collect)) { s_pCurrent = this; }
-    ~DebuggerOutput()
-    {
-        s_pCurrent = nullptr;
-        RemoveVectoredExceptionHandler(m_hHandler);
-    }
-    DebuggerOutput(const DebuggerOutput&) = delete;
-    DebuggerOutput& operator=(const DebuggerOutput&) = delete;
-    std::string Take() { return std::exchange(m_text, std::string()); }
-
-private:
-    static LONG CALLBACK Collect(EXCEPTION_POINTERS* pInfo)
-    {
-        const EXCEPTION_RECORD& record = *pInfo->ExceptionRecord;
-        if (record.ExceptionCode == kDebugPrint && record.NumberParameters >= 2 && s_pCurrent) {
-            const auto* psz = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
-            s_pCurrent->m_text.append(psz, strnlen(psz, record.ExceptionInformation[0]));
-        }
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
-
-    static DebuggerOutput* s_pCurrent;
-    PVOID m_hHandler;
-    std::string m_text;
-};
-DebuggerOutput* DebuggerOutput::s_pCurrent = nullptr;
 
 // Records each failed assertion and lets the program go on.
 struct RecordedAssertions {
