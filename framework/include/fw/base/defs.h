@@ -18,6 +18,9 @@ typedef __POSITION* POSITION;
 
 // The Debug diagnostics' own calls; defined in every build of the framework, so that a unit
 // built with _DEBUG links against any build of it.
+#ifdef __GNUC__
+__attribute__((format(gnu_printf, 1, 2)))
+#endif
 void AFX_CDECL AfxTrace(LPCSTR lpszFormat, ...);
 // Reports a failed assertion: the text "assertion failed in file <name> in line <num>" goes
 // to the debugger, then the report (see fw::SetAssertReport) decides. TRUE: break into the
