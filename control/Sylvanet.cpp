@@ -3,7 +3,7 @@
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
 #include "MaskPatterns.h"
-#include "../shelltree/ComRef.h"
+#include "../shelltree/base/ComRef.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <memory>

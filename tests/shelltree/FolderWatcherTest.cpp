@@ -1,7 +1,7 @@
 // The folder watcher on real folders: the records of each kind of change, stopping a watch,
 // and a watcher that goes leaving no thread and no handle behind.
 #include "ShellTreeFixtures.h"
-#include "FolderWatcher.h"
+#include "live/FolderWatcher.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <tlhelp32.h>

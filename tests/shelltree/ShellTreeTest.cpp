@@ -3,7 +3,7 @@
 #include "ShellTreeFixtures.h"
 #include "FailAlloc.h"
 #include "ShellTree.h"
-#include "ShellTreeControl.h"
+#include "com/Control.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
