@@ -54,7 +54,7 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
     *pdwCookie = 0;
     if (!punk)
         return E_INVALIDARG;
-    if (host.sink.events || host.sink.customDraw)
+    if (host.sink().events || host.sink().customDraw)
         return E_FAIL;
     Sink offered;
     punk->QueryInterface(IID_PPV_ARGS(offered.events.put()));
@@ -62,7 +62,7 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
     punk->QueryInterface(IID_PPV_ARGS(offered.dropHandler.put()));
     if (!offered)
         return E_FAIL;
-    host.sink = offered;
+    host.advise(offered);
     *pdwCookie = adviseCookie;
     if (host.treeView())
         InvalidateRect(host.treeView(), nullptr, TRUE);
@@ -73,13 +73,13 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
 // after the window has gone.
 IFACEMETHODIMP Control::TreeUnadvise(DWORD)
 {
-    host.sink = Sink();
+    host.advise(Sink());
     return S_OK;
 }
 
 IFACEMETHODIMP Control::SetSite(IUnknown* punkSite)
 {
-    host.site = punkSite;
+    host.setSite(punkSite);
     return S_OK;
 }
 
@@ -88,7 +88,7 @@ IFACEMETHODIMP Control::GetSite(REFIID riid, void** ppvSite)
     if (!ppvSite)
         return E_POINTER;
     *ppvSite = nullptr;
-    return host.site ? host.site->QueryInterface(riid, ppvSite) : E_FAIL;
+    return host.site() ? host.site()->QueryInterface(riid, ppvSite) : E_FAIL;
 }
 
 IFACEMETHODIMP Control::GetWindow(HWND* phwnd)

@@ -1,7 +1,7 @@
 // Drag and drop for our tree control (see DragDrop.h).
 #include "dragdrop/DragDrop.h"
 #include "dragdrop/DragSource.h"
-#include "host/Host.h"
+#include "view/Rows.h"
 #include <ole2.h>
 
 namespace shelltree {
@@ -29,7 +29,7 @@ void DragDrop::detach() noexcept
 
 void DragDrop::drag(Node* node, DWORD button) noexcept
 {
-    if (!node || dragging || (host.style() & NSTCS_DISABLEDRAGDROP) || ILIsEmpty(node->item->childId()))
+    if (!node || dragging || (rows.style() & NSTCS_DISABLEDRAGDROP) || ILIsEmpty(node->item->childId()))
         return;
     ComRef<Item> item = node->item;  // the node may go while the drag runs
     dragging = true;
@@ -41,12 +41,12 @@ void DragDrop::drag(Node* node, DWORD button) noexcept
 ComRef<IShellItem> DragDrop::itemOf(HTREEITEM row) noexcept
 {
     // With drag and drop off, nothing dropped reaches a row.
-    if (host.style() & NSTCS_DISABLEDRAGDROP)
+    if (rows.style() & NSTCS_DISABLEDRAGDROP)
         return {};
-    Node* node = host.nodeOf(row);
+    Node* node = rows.nodeOf(row);
     return node ? ComRef<IShellItem>(node->item.get()) : ComRef<IShellItem>();
 }
 
-INameSpaceTreeControlDropHandler* DragDrop::dropHandler() noexcept { return host.sink.dropHandler.get(); }
+INameSpaceTreeControlDropHandler* DragDrop::dropHandler() noexcept { return rows.sink().dropHandler.get(); }
 
 } // namespace shelltree

@@ -6,11 +6,11 @@
 
 namespace shelltree {
 
-class Host;
+class Rows;
 
 class DragDrop final : public DropSite {
 public:
-    explicit DragDrop(Host& host) noexcept : host(host) {}
+    explicit DragDrop(Rows& rows) noexcept : rows(rows) {}
     ~DragDrop() { detach(); }
     DragDrop(const DragDrop&) = delete;
     DragDrop& operator=(const DragDrop&) = delete;
@@ -27,7 +27,7 @@ public:
     bool draggingFromHere() noexcept override { return dragging; }
 
 private:
-    Host& host;
+    Rows& rows;
     HWND tree = nullptr;
     ComRef<DropTarget> target;
     bool registered = false;

@@ -100,9 +100,9 @@ public:
         : host(host),
           counted((msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST))
     {
-        host.userInput += counted;
+        host.activity().userInput += counted;
     }
-    ~UserInput() { host.userInput -= counted; }
+    ~UserInput() { host.activity().userInput -= counted; }
     UserInput(const UserInput&) = delete;
     UserInput& operator=(const UserInput&) = delete;
 
@@ -206,7 +206,7 @@ LRESULT ControlWindows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         host.icons().onAnswer(static_cast<UINT>(wParam), lParam);
         return 0;
     }
-    if (host.effects.onHostMessage(host, msg, lParam))
+    if (host.effects().onHostMessage(host, msg, lParam))
         return 0;
     HWND tree = host.treeView();
     switch (msg) {
@@ -214,7 +214,7 @@ LRESULT ControlWindows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         return NFR_UNICODE;
     case WM_SIZE:
         if (tree)
-            host.effects.layout(host, LOWORD(lParam), HIWORD(lParam));
+            host.effects().layout(host, LOWORD(lParam), HIWORD(lParam));
         return 0;
     case WM_SETFOCUS:
         if (tree)
@@ -299,11 +299,11 @@ LRESULT CALLBACK ControlWindows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LP
         return CallWindowProcW(next, hwnd, msg, wParam, lParam);
     ComRef<IUnknown> keepAlive(self->owner);
     Model::Guard guard(self->host.model());
-    DrawingHold::Message message(self->host.drawingHold);
+    DrawingHold::Message message(self->host.drawingHold());
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         Icons::Painting painting(self->host.icons());
         const LRESULT painted = CallWindowProcW(next, hwnd, msg, wParam, lParam);
-        self->host.effects.painted(self->host);
+        self->host.effects().painted(self->host);
         return painted;
     }
     UserInput input(self->host, msg);
@@ -332,14 +332,14 @@ LRESULT ControlWindows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
 {
     INameSpaceTreeControlEvents* events = host.events();
     LRESULT ours = 0;
-    if (host.effects.onTreeMessage(host, msg, wParam, lParam, ours)) {
+    if (host.effects().onTreeMessage(host, msg, wParam, lParam, ours)) {
         handled = true;
         return ours;
     }
     switch (msg) {
     case WM_SETREDRAW:
         handled = true;
-        host.drawingHold.setRedraw(hwnd, wParam != 0);
+        host.drawingHold().setRedraw(hwnd, wParam != 0);
         return 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
@@ -353,7 +353,7 @@ LRESULT ControlWindows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
             handled = true;
             return 0;
         }
-        if (host.effects.onKey(host, msg, wParam)) {
+        if (host.effects().onKey(host, msg, wParam)) {
             handled = true;
             return 0;
         }

@@ -24,7 +24,7 @@ NSTCCUSTOMDRAW describe(Host& host, Node* node, NMTVCUSTOMDRAW* draw, wchar_t (&
 LRESULT Draw::onCustomDraw(Host& host, NMTVCUSTOMDRAW* draw)
 {
     NMCUSTOMDRAW& paint = draw->nmcd;
-    INameSpaceTreeControlCustomDraw* sink = host.sink.customDraw.get();
+    INameSpaceTreeControlCustomDraw* sink = host.sink().customDraw.get();
     switch (paint.dwDrawStage) {
     case CDDS_PREPAINT: {
         LRESULT result = CDRF_DODEFAULT;
@@ -49,9 +49,9 @@ LRESULT Draw::onCustomDraw(Host& host, NMTVCUSTOMDRAW* draw)
 LRESULT Draw::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw)
 {
     NMCUSTOMDRAW& paint = draw->nmcd;
-    INameSpaceTreeControlCustomDraw* sink = host.sink.customDraw.get();
+    INameSpaceTreeControlCustomDraw* sink = host.sink().customDraw.get();
     Node* node = reinterpret_cast<Node*>(paint.lItemlParam);
-    LRESULT ours = host.effects.itemPrePaint(host, draw);
+    LRESULT ours = host.effects().itemPrePaint(host, draw);
     if (node && node->disabled) {
         draw->clrText = GetSysColor(COLOR_GRAYTEXT);
         ours |= CDRF_NEWFONT;
@@ -77,9 +77,9 @@ LRESULT Draw::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw)
 
 LRESULT Draw::itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw)
 {
-    INameSpaceTreeControlCustomDraw* sink = host.sink.customDraw.get();
+    INameSpaceTreeControlCustomDraw* sink = host.sink().customDraw.get();
     Node* node = reinterpret_cast<Node*>(draw->nmcd.lItemlParam);
-    host.effects.itemPostPaint(host, draw);
+    host.effects().itemPostPaint(host, draw);
     if (!sink || !node)
         return CDRF_DODEFAULT;
     wchar_t name[MAX_PATH];

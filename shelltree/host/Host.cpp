@@ -23,14 +23,14 @@ void Host::attach(HWND hostWindow, HWND treeWindow, WNDPROC treeViewProc, NSTCST
 
 void Host::release() noexcept
 {
-    editing = nullptr;
-    effects.release();
+    now.editing = nullptr;
+    styleEffects.release();
     rowIcons.detach();
     changes.stop();
     dragDrop.detach();
     nodes.clear();
-    sink = Sink();
-    site.reset();
+    advised = Sink();
+    siteObject.reset();
     if (stateImages)
         ImageList_Destroy(stateImages);
     stateImages = nullptr;
@@ -76,7 +76,7 @@ void Host::applyStyles() noexcept
         SetWindowLongPtrW(tree, GWL_STYLE, after);
     SendMessageW(tree, TVM_SETEXTENDEDSTYLE, bits.exManaged | TVS_EX_DOUBLEBUFFER, bits.exWanted | TVS_EX_DOUBLEBUFFER);
     applyCheckBoxes((before & TVS_CHECKBOXES) != 0);
-    effects.applied(*this);
+    styleEffects.applied(*this);
     SetWindowPos(tree, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(tree, nullptr, TRUE);

@@ -1,31 +1,23 @@
 // The tree-view host of our tree control: what the tree view shows of the model. It holds the
 // host window and the "SysTreeView32" that ControlWindows.cpp made, the styles they show, the
 // sink, and one row for each shown node with the calls on the sink that follow what happens to
-// the rows (HostRows.cpp).
+// the rows (HostRows.cpp). It puts the parts together: the styles' effects, the live tree and
+// drag and drop see it only as Rows; the windows' messages and the notices reach them here.
 #pragma once
 #include "view/DrawingHold.h"
 #include "view/Icons.h"
 #include "model/Model.h"
+#include "view/Rows.h"
 #include "styles/StyleEffects.h"
 #include "dragdrop/DragDrop.h"
 #include "live/Live.h"
 
 namespace shelltree {
 
-// The interfaces an advised sink offers.
-struct Sink {
-    ComRef<INameSpaceTreeControlEvents> events;
-    ComRef<INameSpaceTreeControlCustomDraw> customDraw;
-    ComRef<INameSpaceTreeControlDropHandler> dropHandler;
-    explicit operator bool() const noexcept { return events || customDraw || dropHandler; }
-};
-
-class Host {
+class Host final : public Rows {
 public:
     Host() noexcept = default;
     ~Host() { release(); }
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
 
     // ---- Windows
     // `treeViewProc` is the tree view's own window procedure, under ours.
@@ -34,31 +26,31 @@ public:
     void release() noexcept;
     // Our check boxes leave before the tree view goes, whatever it does with its lists.
     void dropStateImages() noexcept;
-    HWND window() const noexcept { return host; }
-    HWND treeView() const noexcept { return tree; }
+    HWND window() const noexcept override { return host; }
+    HWND treeView() const noexcept override { return tree; }
     HIMAGELIST imageList() const noexcept { return images; }
-    HIMAGELIST stateImageList() const noexcept { return stateImages; }
+    HIMAGELIST stateImageList() const noexcept override { return stateImages; }
 
     // ---- Styles
-    NSTCSTYLE style() const noexcept { return styles; }
+    NSTCSTYLE style() const noexcept override { return styles; }
     void setStyle(NSTCSTYLE style) noexcept;
-    NSTCSTYLE2 style2() const noexcept { return styles2; }
+    NSTCSTYLE2 style2() const noexcept override { return styles2; }
     void setStyle2(NSTCSTYLE2 style) noexcept { styles2 = style; }
     // Fading expandos show while the mouse is over the tree.
     void setMouseInside(bool inside) noexcept;
     bool isMouseInside() const noexcept { return mouseInside; }
 
     // ---- Sink and site: both go with the window
-    Sink sink;
-    ComRef<IUnknown> site;
-    INameSpaceTreeControlEvents* events() const noexcept { return sink.events.get(); }
+    const Sink& sink() const noexcept override { return advised; }
+    void advise(const Sink& offered) noexcept { advised = offered; }
+    IUnknown* site() const noexcept { return siteObject.get(); }
+    void setSite(IUnknown* site) noexcept { siteObject = site; }
 
     // ---- Rows of the model's nodes
-    StyleEffects effects;  // the styles' effects Wine's tree view lacks
-    Model& model() noexcept { return nodes; }
+    Model& model() noexcept override { return nodes; }
     Icons& icons() noexcept { return rowIcons; }
     HRESULT showRoot(size_t index);
-    void removeRoot(size_t index) noexcept;
+    void removeRoot(size_t index) noexcept override;
     HRESULT fill(Node* node);
     HRESULT expand(Node* node);
     HRESULT collapse(Node* node);
@@ -70,35 +62,24 @@ public:
     HRESULT collapseAll();
     // Sets tree-view state bits of the node's row.
     void setRowState(Node* node, UINT state, UINT stateMask) noexcept;
-    Node* nodeOf(HTREEITEM handle) const noexcept;
+    Node* nodeOf(HTREEITEM handle) const noexcept override;
     // The node's display name: its row's text where the row holds it (`buffer` of `size`
     // characters takes it), else the model's.
     const wchar_t* nameOf(Node* node, wchar_t* buffer, int size) noexcept;
     NSTCITEMSTATE stateOf(Node* node) const noexcept;
     HRESULT selectedItems(IShellItemArray** items) const;
-    // Set while we expand or collapse a row ourselves: the tree view's notices of it are ours.
-    bool expandingOurselves = false;
-    // Above 0 while the tree view handles the user's keys and mouse: only a change they make
-    // sends the state events, as on Windows; a program's messages to the tree view send none.
-    int userInput = 0;
-    // A program's expansion of a row expanded once before: Windows' tree view sends no notices
-    // of it, and the sink hears nothing.
-    Node* quietExpansion = nullptr;
-    // Set while SetItemState expands a row: it opens that row alone, and answers what listing
-    // the row's folder gave (expansionResult); expansionNoticed tells whether the tree view sent
-    // its notice, which it does not for a row expanded once before.
-    bool stateExpanding = false;
-    bool expansionNoticed = false;
-    HRESULT expansionResult = S_OK;
-    DrawingHold drawingHold;  // the window procedure marks the messages, the notices hold it
-    Node* editing = nullptr;  // the item whose label is being edited
+    HRESULT insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept override;
+    Activity& activity() noexcept override { return now; }
+
+    // ---- The parts the windows' messages and the notices reach
+    StyleEffects& effects() noexcept { return styleEffects; }
+    DrawingHold& drawingHold() noexcept { return hold; }
     Live& live() noexcept { return changes; }
     DragDrop& drops() noexcept { return dragDrop; }
 
 private:
     void applyStyles() noexcept;
     void applyCheckBoxes(bool wasOn) noexcept;
-    HRESULT insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept;
     HRESULT insertChildren(Node* node);
     void showDisabled(Node* node, bool disabled) noexcept;
 
@@ -111,11 +92,15 @@ private:
     NSTCSTYLE styles = 0;
     NSTCSTYLE2 styles2 = NSTCS2_DEFAULT;
     bool mouseInside = false;
+    Sink advised;
+    ComRef<IUnknown> siteObject;
+    Activity now;
+    DrawingHold hold;            // the window procedure marks the messages, the notices hold it
+    StyleEffects styleEffects;   // the styles' effects Wine's tree view lacks
     Icons rowIcons;              // before the nodes: they leave its waiting list when they go
     Live changes{*this, &rowIcons};  // before the nodes too: they stop their watches when they go
     Model nodes{&changes};
     DragDrop dragDrop{*this};
-    friend class Live;  // it adds and removes rows as the file system changes
 };
 
 } // namespace shelltree

@@ -39,7 +39,7 @@ HRESULT Host::showRoot(size_t index)
 void Host::removeRoot(size_t index) noexcept
 {
     std::unique_ptr<Root> root = nodes.takeRoot(index);
-    editing = nullptr;
+    now.editing = nullptr;
     Node* node = root->node.get();
     if (tree) {
         if (node->handle) {
@@ -183,9 +183,9 @@ HRESULT Host::expand(Node* node)
     HRESULT hr = fill(node);
     if (FAILED(hr) || Model::gone(node))
         return hr;
-    expandingOurselves = true;
+    now.expandingOurselves = true;
     TreeView_Expand(tree, node->handle, TVE_EXPAND);
-    expandingOurselves = false;
+    now.expandingOurselves = false;
     if (events() && !Model::gone(node))
         events()->OnAfterExpand(node->item.get());
     return S_OK;
@@ -195,9 +195,9 @@ HRESULT Host::collapse(Node* node)
 {
     if (!node->handle || !(TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED))
         return S_OK;
-    expandingOurselves = true;
+    now.expandingOurselves = true;
     TreeView_Expand(tree, node->handle, TVE_COLLAPSE);
-    expandingOurselves = false;
+    now.expandingOurselves = false;
     changes.unwatchTree(node);
     return S_OK;
 }
@@ -255,18 +255,18 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
     if (either & NSTCIS_EXPANDED) {
         const bool expanding = (flags & NSTCIS_EXPANDED) != 0;
         const bool wasExpanded = (TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        stateExpanding = true;
-        expansionNoticed = false;
-        expansionResult = S_OK;
+        now.stateExpanding = true;
+        now.expansionNoticed = false;
+        now.expansionResult = S_OK;
         SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, row);
-        stateExpanding = false;
+        now.stateExpanding = false;
         if (Model::gone(node))
             return S_OK;
         // Without a notice the folder is read and watched again here, and the sink hears nothing.
-        if (expanding && !wasExpanded && !expansionNoticed)
-            expansionResult = fill(node);
-        if (FAILED(expansionResult))
-            return expansionResult;
+        if (expanding && !wasExpanded && !now.expansionNoticed)
+            now.expansionResult = fill(node);
+        if (FAILED(now.expansionResult))
+            return now.expansionResult;
         if (!expanding)
             changes.unwatchTree(node);
     }

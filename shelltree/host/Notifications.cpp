@@ -2,6 +2,7 @@
 #include "host/Notifications.h"
 #include "view/ContextMenu.h"
 #include "host/Host.h"
+#include "view/ItemTip.h"
 #include <windowsx.h>
 
 namespace shelltree {
@@ -68,12 +69,12 @@ LRESULT onDisplayInfo(Host& host, NMTVDISPINFOW* info)
 LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
 {
     Node* node = nodeOfItem(view->itemNew);
-    if (!node || host.expandingOurselves)
+    if (!node || host.activity().expandingOurselves)
         return FALSE;
-    host.expansionNoticed = true;
+    host.activity().expansionNoticed = true;
     // The sink's answers are information: Windows expands whatever they are.
     const bool expanding = (view->action & TVE_EXPAND) != 0;
-    const bool user = host.userInput > 0;
+    const bool user = host.activity().userInput > 0;
     INameSpaceTreeControlEvents* events = host.events();
     if (events && user)
         events->OnItemStateChanging(node->item.get(), NSTCIS_EXPANDED, expanding ? NSTCIS_EXPANDED : NSTCIS_NONE);
@@ -82,13 +83,13 @@ LRESULT refuseExpanding(Host& host, NMTREEVIEWW* view)
     if (!expanding || Model::gone(node))
         return FALSE;
     const UINT once = TreeView_GetItemState(host.treeView(), view->itemNew.hItem, TVIS_EXPANDEDONCE);
-    host.quietExpansion = !user && (once & TVIS_EXPANDEDONCE) ? node : nullptr;
-    if (!host.quietExpansion && (events = host.events()) != nullptr)
+    host.activity().quietExpansion = !user && (once & TVIS_EXPANDEDONCE) ? node : nullptr;
+    if (!host.activity().quietExpansion && (events = host.events()) != nullptr)
         events->OnBeforeExpand(node->item.get());
     if (!Model::gone(node)) {
         const HRESULT filled = host.fill(node);
-        if (host.stateExpanding)
-            host.expansionResult = filled;
+        if (host.activity().stateExpanding)
+            host.activity().expansionResult = filled;
     }
     return FALSE;
 }
@@ -97,17 +98,17 @@ LRESULT onExpanding(Host& host, NMTREEVIEWW* view)
 {
     const LRESULT refused = refuseExpanding(host, view);
     if (!refused)
-        host.drawingHold.hold(host.treeView());
+        host.drawingHold().hold(host.treeView());
     return refused;
 }
 
 LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
 {
     Node* node = nodeOfItem(view->itemNew);
-    if (!node || host.expandingOurselves)
+    if (!node || host.activity().expandingOurselves)
         return 0;
-    const bool quiet = host.quietExpansion == node;
-    host.quietExpansion = nullptr;
+    const bool quiet = host.activity().quietExpansion == node;
+    host.activity().quietExpansion = nullptr;
     INameSpaceTreeControlEvents* events = host.events();
     if (events && (view->action & TVE_EXPAND) && !quiet)
         events->OnAfterExpand(node->item.get());
@@ -115,10 +116,10 @@ LRESULT onExpanded(Host& host, NMTREEVIEWW* view)
     // expanded root becomes the selection, and a second one leaves it on the first.
     if ((view->action & TVE_EXPAND) && !quiet && !Model::gone(node) && !TreeView_GetSelection(host.treeView()))
         TreeView_SelectItem(host.treeView(), node->handle);
-    if ((events = host.events()) != nullptr && host.userInput > 0)
+    if ((events = host.events()) != nullptr && host.activity().userInput > 0)
         events->OnItemStateChanged(node->item.get(), NSTCIS_EXPANDED, host.stateOf(node) & NSTCIS_EXPANDED);
-    if ((view->action & TVE_EXPAND) && !host.stateExpanding && !Model::gone(node))
-        host.effects.expanded(host, node);
+    if ((view->action & TVE_EXPAND) && !host.activity().stateExpanding && !Model::gone(node))
+        host.effects().expanded(host, node);
     return 0;
 }
 
@@ -131,21 +132,21 @@ LRESULT onSelectionChanging(Host& host, NMTREEVIEWW* view)
     if (node && node->disabled)
         return TRUE;  // Windows' tree view keeps the selection off a disabled row
     INameSpaceTreeControlEvents* events = host.events();
-    if (node && events && host.userInput > 0)
+    if (node && events && host.activity().userInput > 0)
         events->OnItemStateChanging(node->item.get(), NSTCIS_SELECTED, NSTCIS_SELECTED);
     return FALSE;
 }
 
 LRESULT onSelectionChanged(Host& host, NMTREEVIEWW* view)
 {
-    host.effects.selectionChanged(host, *view);
+    host.effects().selectionChanged(host, *view);
     INameSpaceTreeControlEvents* events = host.events();
     if (!events)
         return 0;
     ComRef<INameSpaceTreeControlEvents> keep(events);
     Node* old = nodeOfItem(view->itemOld);
     Node* node = nodeOfItem(view->itemNew);
-    const bool user = host.userInput > 0;
+    const bool user = host.activity().userInput > 0;
     if (old && old->handle && user)
         events->OnItemStateChanged(old->item.get(), NSTCIS_SELECTED, NSTCIS_NONE);
     if (node && user)
@@ -164,7 +165,7 @@ LRESULT onBeginLabelEdit(Host& host, NMTVDISPINFOW* info)
     INameSpaceTreeControlEvents* events = host.events();
     if (events && FAILED(events->OnBeginLabelEdit(node->item.get())))
         return TRUE;
-    host.editing = node;
+    host.activity().editing = node;
     return FALSE;
 }
 
@@ -195,9 +196,9 @@ LRESULT onEndLabelEdit(Host& host, NMTVDISPINFOW* info)
 {
     // Wine's tree view may end one edit twice; only the first end counts.
     Node* node = nodeOfItem(info->item);
-    if (!node || node != host.editing)
+    if (!node || node != host.activity().editing)
         return FALSE;
-    host.editing = nullptr;
+    host.activity().editing = nullptr;
     const BOOL accepted = info->item.pszText && node->parent && rename(host, node, info->item.pszText);
     if (INameSpaceTreeControlEvents* events = host.events())
         events->OnEndLabelEdit(node->item.get());
@@ -206,23 +207,7 @@ LRESULT onEndLabelEdit(Host& host, NMTVDISPINFOW* info)
 
 LRESULT onInfoTip(Host& host, NMTVGETINFOTIPW* tip)
 {
-    Node* node = reinterpret_cast<Node*>(tip->lParam);
-    if (!node || !tip->pszText || tip->cchTextMax <= 0)
-        return 0;
-    INameSpaceTreeControlEvents* events = host.events();
-    if (events && SUCCEEDED(events->OnGetToolTip(node->item.get(), tip->pszText, tip->cchTextMax)))
-        return 0;
-    // Without a tip from the sink, the shell's own tip for the item.
-    ComRef<IQueryInfo> info;
-    PCUITEMID_CHILD child = node->item->childId();
-    LPWSTR text = nullptr;
-    if (!ILIsEmpty(child) &&
-        SUCCEEDED(node->item->parentFolder()->GetUIObjectOf(host.window(), 1, &child, IID_IQueryInfo, nullptr,
-                                                            info.putVoid())) &&
-        SUCCEEDED(info->GetInfoTip(QITIPF_DEFAULT, &text)) && text) {
-        lstrcpynW(tip->pszText, text, tip->cchTextMax);
-        CoTaskMemFree(text);
-    }
+    itemTip(host, reinterpret_cast<Node*>(tip->lParam), tip->pszText, tip->cchTextMax);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 // on disk now, so records may come twice or late without harm; a pass over a whole folder
 // (after an overflow or a burst) merges what the enumeration gives with the rows there are.
 #include "live/Live.h"
-#include "host/Host.h"
+#include "view/Rows.h"
 #include "model/Names.h"
 #include <shlwapi.h>
 #include <algorithm>
@@ -75,7 +75,7 @@ bool sameChildId(PCUITEMID_CHILD a, PCUITEMID_CHILD b) noexcept
 
 } // namespace
 
-Live::Live(Host& owner, NodeWatcher* after) noexcept : host(owner), next(after) {}
+Live::Live(Rows& owner, NodeWatcher* after) noexcept : rows(owner), next(after) {}
 
 Live::~Live() { stop(); }
 
@@ -197,7 +197,7 @@ void Live::watch(Node* folder, bool readAgain) noexcept
         // The tree view keeps the rows below expanded as they were: they are shown again too.
         for (auto& child : folder->children)
             if (child->enumerated && child->handle &&
-                (TreeView_GetItemState(host.treeView(), child->handle, TVIS_EXPANDED) & TVIS_EXPANDED))
+                (TreeView_GetItemState(rows.treeView(), child->handle, TVIS_EXPANDED) & TVIS_EXPANDED))
                 watch(child.get(), true);
     } catch (...) {
         unwatch(folder);
@@ -270,7 +270,7 @@ void Live::nodeGone(Node* node) noexcept
 // hidden when a batch starts is left so.
 void Live::batchStarting(size_t changes, bool rereading) noexcept
 {
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     const bool large = rereading || changes > ChangeQueue::manyChanges;
     if (!tree || quiet == Quiet::layout || (quiet == Quiet::drawing && !large))
         return;
@@ -310,7 +310,7 @@ void Live::redrawOn() noexcept
         return;
     const Quiet was = std::exchange(quiet, Quiet::none);
     InterlockedDecrement(&treesUpdating);
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     if (!tree)
         return;
     if (was == Quiet::drawing) {
@@ -328,7 +328,7 @@ void Live::redrawOn() noexcept
 void Live::applyChange(const FolderChange& change) noexcept
 {
     Folder* folder = folderOf(change.folder);
-    Model::Guard guard(host.model());
+    Model::Guard guard(rows.model());
     if (!folder) {
         try {
             rootParentChanged(change);
@@ -354,7 +354,7 @@ bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
 {
     if (parents.count(id)) {
         // Every root of the folder is looked at: what is no longer there goes.
-        Model::Guard guard(host.model());
+        Model::Guard guard(rows.model());
         try {
             rootParentChanged({id, FolderChange::Kind::overflow, {}, {}});
         } catch (...) {
@@ -364,7 +364,7 @@ bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
     Folder* folder = folderOf(id);
     if (!folder || Model::gone(folder->node) || !folder->node->enumerated)
         return true;
-    Model::Guard guard(host.model());
+    Model::Guard guard(rows.model());
     try {
         IShellFolder* shell = shellFolder(*folder);
         if (!shell)
@@ -372,7 +372,7 @@ bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
         if (restart || !folder->pass) {
             folder->pass.reset();
             folder->seen.clear();
-            const SHCONTF flags = host.model().enumFlags(folder->node);
+            const SHCONTF flags = rows.model().enumFlags(folder->node);
             if (shell->EnumObjects(window, flags, folder->pass.put()) != S_OK || !folder->pass)
                 return true;
         }
@@ -413,8 +413,8 @@ bool Live::passEntry(UINT id, IShellFolder* shell, PCUITEMID_CHILD childId)
             return true;
         }
     }
-    const bool junctions = (host.style() & NSTCS_ALLOWJUNCTIONS) != 0;
-    const HRESULT hr = host.model().makeChild(node, shell, childId, junctions, made);
+    const bool junctions = (rows.style() & NSTCS_ALLOWJUNCTIONS) != 0;
+    const HRESULT hr = rows.model().makeChild(node, shell, childId, junctions, made);
     if (FAILED(hr) || !(folder = folderOf(id)) || Model::gone(node))
         return false;
     merge(*folder, childNamed(*folder, key), hr == S_OK ? std::move(made) : nullptr);
@@ -487,12 +487,12 @@ std::unique_ptr<Node> Live::entryOnDisk(Folder& folder, const std::wstring& name
     SFGAOF attributes = SFGAO_FOLDER;
     if (FAILED(shell->GetAttributesOf(1, &childId, &attributes)))
         return nullptr;
-    const SHCONTF flags = host.model().enumFlags(folder.node);
+    const SHCONTF flags = rows.model().enumFlags(folder.node);
     if (!(flags & ((attributes & SFGAO_FOLDER) ? SHCONTF_FOLDERS : SHCONTF_NONFOLDERS)))
         return nullptr;
     std::unique_ptr<Node> made;
-    const bool junctions = (host.style() & NSTCS_ALLOWJUNCTIONS) != 0;
-    if (host.model().makeChild(folder.node, shell, childId, junctions, made) != S_OK)
+    const bool junctions = (rows.style() & NSTCS_ALLOWJUNCTIONS) != 0;
+    if (rows.model().makeChild(folder.node, shell, childId, junctions, made) != S_OK)
         return nullptr;
     return made;
 }
@@ -540,10 +540,10 @@ void Live::redecideExpando(Node* folder) noexcept
     row.mask = TVIF_HANDLE | TVIF_CHILDREN;
     row.hItem = folder->handle;
     row.cChildren = I_CHILDRENCALLBACK;
-    SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(rows.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
     RECT area = {};
-    if (TreeView_GetItemRect(host.treeView(), folder->handle, &area, FALSE))
-        InvalidateRect(host.treeView(), &area, TRUE);
+    if (TreeView_GetItemRect(rows.treeView(), folder->handle, &area, FALSE))
+        InvalidateRect(rows.treeView(), &area, TRUE);
 }
 
 void Live::rename(Folder& folder, const std::wstring& from, const std::wstring& to)
@@ -599,7 +599,7 @@ void Live::insertChild(Folder& folder, std::unique_ptr<Node> child)
         after = TVI_FIRST;
     else if (!list.empty() && list[0]->handle) {
         // A hidden root's first row: after the row before its present first one.
-        const HTREEITEM before = TreeView_GetPrevSibling(host.treeView(), list[0]->handle);
+        const HTREEITEM before = TreeView_GetPrevSibling(rows.treeView(), list[0]->handle);
         after = before ? before : TVI_FIRST;
     }
     Node* raw = child.get();
@@ -615,7 +615,7 @@ void Live::insertChild(Folder& folder, std::unique_ptr<Node> child)
     }
     const std::wstring key = keyOf(raw);
     list.insert(list.begin() + pos, std::move(child));
-    if (FAILED(host.insertRow(raw, parent->handle ? parent->handle : TVI_ROOT, after))) {
+    if (FAILED(rows.insertRow(raw, parent->handle ? parent->handle : TVI_ROOT, after))) {
         list.erase(list.begin() + pos);
         return;
     }
@@ -623,24 +623,24 @@ void Live::insertChild(Folder& folder, std::unique_ptr<Node> child)
         folder.byName[key] = raw;
     if (list.size() == 1)
         setExpando(parent);
-    if (INameSpaceTreeControlEvents* events = host.events())
+    if (INameSpaceTreeControlEvents* events = rows.events())
         events->OnItemAdded(raw->item.get(), FALSE);
 }
 
 void Live::removeChild(Folder& folder, Node* child) noexcept
 {
     Node* parent = folder.node;
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     // The selection in what goes moves to the folder, as in Explorer.
-    for (Node* node = host.nodeOf(TreeView_GetSelection(tree)); node; node = node->parent) {
+    for (Node* node = rows.nodeOf(TreeView_GetSelection(tree)); node; node = node->parent) {
         if (node == child) {
             TreeView_SelectItem(tree, parent->handle);
             break;
         }
     }
-    for (Node* node = host.editing; node; node = node->parent) {
+    for (Node* node = rows.activity().editing; node; node = node->parent) {
         if (node == child) {
-            host.editing = nullptr;
+            rows.activity().editing = nullptr;
             TreeView_EndEditLabelNow(tree, TRUE);
             break;
         }
@@ -655,7 +655,7 @@ void Live::removeChild(Folder& folder, Node* child) noexcept
         list.erase(at);
     if (list.empty())
         setExpando(parent);
-    if (INameSpaceTreeControlEvents* events = host.events())
+    if (INameSpaceTreeControlEvents* events = rows.events())
         events->OnItemDeleted(item.get(), FALSE);
 }
 
@@ -677,7 +677,7 @@ void Live::replaceItem(Node* node, ComRef<Item> item) noexcept
         row.pszText = LPSTR_TEXTCALLBACKW;
         row.iImage = row.iSelectedImage = I_IMAGECALLBACK;
         if (node->handle)
-            SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+            SendMessageW(rows.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
     }
     // What is shown under it was watched and listed under its old path: it is watched and read
     // again under the new one. A folder not shown now is read when it is shown again.
@@ -695,7 +695,7 @@ void Live::setExpando(Node* folder) noexcept
     row.mask = TVIF_HANDLE | TVIF_CHILDREN;
     row.hItem = folder->handle;
     row.cChildren = folder->children.empty() ? 0 : 1;
-    SendMessageW(host.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(rows.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
 }
 
 namespace {
@@ -721,7 +721,7 @@ void Live::resortRows(Node* parent) noexcept
         for (size_t i = 0; i < parent->children.size(); ++i)
             positions[reinterpret_cast<LPARAM>(parent->children[i].get())] = i;
         TVSORTCB sort = {parent->handle, byPosition, reinterpret_cast<LPARAM>(&positions)};
-        SendMessageW(host.treeView(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+        SendMessageW(rows.treeView(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
     } catch (...) {
     }
 }

@@ -15,7 +15,7 @@
 namespace shelltree {
 
 class FileNames;
-class Host;
+class Rows;
 
 class Live final : public ChangeTarget, public NodeWatcher {
 public:
@@ -24,7 +24,7 @@ public:
     static constexpr ULONGLONG redrawPause = 1000;    // ms the tree view's redraw stays off at most
 
     // `next` hears of every node that goes after us (the icons).
-    Live(Host& host, NodeWatcher* next) noexcept;
+    Live(Rows& rows, NodeWatcher* next) noexcept;
     ~Live();
     Live(const Live&) = delete;
     Live& operator=(const Live&) = delete;
@@ -88,7 +88,7 @@ private:
     void rootRenamed(Node* root, const std::wstring& path);
     void forgetRoot(Node* root) noexcept;
 
-    Host& host;
+    Rows& rows;
     NodeWatcher* next;
     HWND window = nullptr;
     UINT message = 0;

@@ -3,7 +3,7 @@
 // removes it; a rename gives the root its new item and keeps its node; a change to the folder's
 // own entries has a root not yet listed decide its expando again (a listed one has its own watch).
 #include "live/Live.h"
-#include "host/Host.h"
+#include "view/Rows.h"
 #include <shlobj.h>
 #include <algorithm>
 
@@ -102,10 +102,10 @@ void Live::rootParentChanged(const FolderChange& change)
 // As RemoveRoot removes it: the sink hears of the root once, after it has gone.
 void Live::rootGone(Node* root) noexcept
 {
-    const auto& roots = host.model().roots();
+    const auto& roots = rows.model().roots();
     for (size_t i = 0; i < roots.size(); ++i) {
         if (roots[i]->node.get() == root) {
-            host.removeRoot(i);
+            rows.removeRoot(i);
             return;
         }
     }

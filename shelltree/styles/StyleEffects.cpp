@@ -4,8 +4,7 @@
 #include "view/ContextMenu.h"
 #include "styles/EmptyText.h"
 #include "styles/FileTip.h"
-#include "host/Host.h"
-#include "host/Notifications.h"
+#include "view/ItemTip.h"
 #include <windowsx.h>
 
 namespace shelltree {
@@ -44,50 +43,50 @@ bool isExpanded(HWND tree, HTREEITEM row) noexcept
 
 } // namespace
 
-void StyleEffects::applied(Host& host) noexcept
+void StyleEffects::applied(Rows& rows) noexcept
 {
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     if (!tree)
         return;
-    if (host.style() & NSTCS_NOINFOTIP)
+    if (rows.style() & NSTCS_NOINFOTIP)
         tips.destroy();
     else
         tips.attach(tree);
-    if (!(host.style() & NSTCS_AUTOHSCROLL))
+    if (!(rows.style() & NSTCS_AUTOHSCROLL))
         scroll.reset(tree);
-    const bool column = CheckColumn::shown(host.style());
+    const bool column = CheckColumn::shown(rows.style());
     if (column)
         TreeView_SetImageList(tree, nullptr, TVSIL_STATE);  // the host draws them
     else if (columnShown)
-        TreeView_SetImageList(tree, host.stateImageList(), TVSIL_STATE);
+        TreeView_SetImageList(tree, rows.stateImageList(), TVSIL_STATE);
     if (column != columnShown) {
         columnShown = column;
         RECT client = {};
-        GetClientRect(host.window(), &client);
-        layout(host, client.right, client.bottom);
-        InvalidateRect(host.window(), nullptr, FALSE);
+        GetClientRect(rows.window(), &client);
+        layout(rows, client.right, client.bottom);
+        InvalidateRect(rows.window(), nullptr, FALSE);
     }
 }
 
-void StyleEffects::layout(Host& host, int width, int height) noexcept
+void StyleEffects::layout(Rows& rows, int width, int height) noexcept
 {
-    scroll.place(host.treeView(), width, height, columnShown ? CheckColumn::width : 0);
+    scroll.place(rows.treeView(), width, height, columnShown ? CheckColumn::width : 0);
 }
 
-bool StyleEffects::onHostMessage(Host& host, UINT msg, LPARAM lParam)
+bool StyleEffects::onHostMessage(Rows& rows, UINT msg, LPARAM lParam)
 {
-    if (!columnShown || !host.treeView())
+    if (!columnShown || !rows.treeView())
         return false;
     if (msg == WM_PAINT) {
         PAINTSTRUCT paint;
-        BeginPaint(host.window(), &paint);
-        EndPaint(host.window(), &paint);
-        CheckColumn::paint(host.window(), host.treeView(), host.stateImageList());
+        BeginPaint(rows.window(), &paint);
+        EndPaint(rows.window(), &paint);
+        CheckColumn::paint(rows.window(), rows.treeView(), rows.stateImageList());
         return true;
     }
     if (msg != WM_LBUTTONDOWN && msg != WM_LBUTTONDBLCLK)
         return false;
-    clickCheckBox(host, CheckColumn::rowAt(host.treeView(), GET_Y_LPARAM(lParam)));
+    clickCheckBox(rows, CheckColumn::rowAt(rows.treeView(), GET_Y_LPARAM(lParam)));
     return true;
 }
 
@@ -99,22 +98,22 @@ void StyleEffects::release() noexcept
     columnShown = false;
 }
 
-bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&)
+bool StyleEffects::onTreeMessage(Rows& rows, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&)
 {
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
     case TVM_DELETEITEM:
         rowGoing(tree, reinterpret_cast<HTREEITEM>(lParam));
         return false;
     case WM_MOUSEMOVE:
-        onMouseMove(host, point);
+        onMouseMove(rows, point);
         return false;
     case WM_TIMER:
         if (wParam != InfoTip::restTimer)
             return false;
         KillTimer(tree, InfoTip::restTimer);
-        showTip(host, cursorIn(tree));
+        showTip(rows, cursorIn(tree));
         return true;
     case WM_MOUSELEAVE:
         hover.leave(tree);
@@ -123,14 +122,14 @@ bool StyleEffects::onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         tips.hide();
-        return onButtonDown(host, point);
+        return onButtonDown(rows, point);
     case WM_RBUTTONDOWN:
         // Kept from the tree view, whose tracking of the press would take the release too.
-        return inNullSpace(host, point);
+        return inNullSpace(rows, point);
     case WM_RBUTTONUP:
-        if (!inNullSpace(host, point))
+        if (!inNullSpace(rows, point))
             return false;
-        showNullSpaceMenu(host, clientToScreen(tree, point));
+        showNullSpaceMenu(rows, clientToScreen(tree, point));
         return true;
     }
     return false;
@@ -146,134 +145,126 @@ void StyleEffects::rowGoing(HWND tree, HTREEITEM gone) noexcept
 }
 
 // Where a right click opens the menu of the empty space: where no row is.
-bool StyleEffects::inNullSpace(Host& host, POINT point) const noexcept
+bool StyleEffects::inNullSpace(Rows& rows, POINT point) const noexcept
 {
     TVHITTESTINFO hit = {};
     hit.pt = point;
-    return (host.style2() & NSTCS2_SHOWNULLSPACEMENU) && !TreeView_HitTest(host.treeView(), &hit);
+    return (rows.style2() & NSTCS2_SHOWNULLSPACEMENU) && !TreeView_HitTest(rows.treeView(), &hit);
 }
 
-void StyleEffects::onMouseMove(Host& host, POINT point)
+void StyleEffects::onMouseMove(Rows& rows, POINT point)
 {
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     TVHITTESTINFO hit = {};
     hit.pt = point;
     HTREEITEM row = TreeView_HitTest(tree, &hit);
     RowButton button = RowButton::none;
-    Node* node = host.nodeOf(row);
-    if (node && (host.style() & anyRowButtons))
-        button = rowButtonAt(point, fullRow(tree, row), host.style(), node->folder);
+    Node* node = rows.nodeOf(row);
+    if (node && (rows.style() & anyRowButtons))
+        button = rowButtonAt(point, fullRow(tree, row), rows.style(), node->folder);
     const HTREEITEM before = hover.row();
     hover.update(tree, row, button);
     tips.moved(node ? row : nullptr);
-    if (row && row != before && (host.style() & NSTCS_AUTOHSCROLL))
+    if (row && row != before && (rows.style() & NSTCS_AUTOHSCROLL))
         scroll.show(tree, row);
 }
 
 // A press on a row button or a check box is ours; the tree view neither selects nor toggles.
-bool StyleEffects::onButtonDown(Host& host, POINT point)
+bool StyleEffects::onButtonDown(Rows& rows, POINT point)
 {
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     TVHITTESTINFO hit = {};
     hit.pt = point;
     HTREEITEM row = TreeView_HitTest(tree, &hit);
-    Node* node = host.nodeOf(row);
+    Node* node = rows.nodeOf(row);
     if (!node)
         return false;
-    const RowButton button = (host.style() & anyRowButtons)
-                                 ? rowButtonAt(point, fullRow(tree, row), host.style(), node->folder)
+    const RowButton button = (rows.style() & anyRowButtons)
+                                 ? rowButtonAt(point, fullRow(tree, row), rows.style(), node->folder)
                                  : RowButton::none;
     if (button != RowButton::none) {
         ComRef<Item> item = node->item;
-        if (INameSpaceTreeControlEvents* events = host.events())
+        if (INameSpaceTreeControlEvents* events = rows.events())
             events->OnItemClick(item.get(), rowButtonHit(button), NSTCECT_LBUTTON);
         return true;
     }
-    if (!(hit.flags & TVHT_ONITEMSTATEICON) || !(host.style() & anyCheckBoxes))
+    if (!(hit.flags & TVHT_ONITEMSTATEICON) || !(rows.style() & anyCheckBoxes))
         return false;
-    clickCheckBox(host, row);
+    clickCheckBox(rows, row);
     return true;
 }
 
 // A click on a row's check box: the sink hears of it as a click first; whatever it answers, the
 // box steps, as on Windows.
-void StyleEffects::clickCheckBox(Host& host, HTREEITEM row)
+void StyleEffects::clickCheckBox(Rows& rows, HTREEITEM row)
 {
-    Node* node = host.nodeOf(row);
+    Node* node = rows.nodeOf(row);
     if (!node)
         return;
     ComRef<Item> item = node->item;
-    if (INameSpaceTreeControlEvents* events = host.events())
+    if (INameSpaceTreeControlEvents* events = rows.events())
         events->OnItemClick(item.get(), NSTCEHT_ONITEMSTATEICON, NSTCECT_LBUTTON);
-    if (host.nodeOf(row))
-        cycleCheckBox(host, row);
+    if (rows.nodeOf(row))
+        cycleCheckBox(rows, row);
 }
 
-bool StyleEffects::onKey(Host& host, UINT msg, WPARAM key)
+bool StyleEffects::onKey(Rows& rows, UINT msg, WPARAM key)
 {
-    if (key != VK_SPACE || !(host.style() & anyCheckBoxes) || (msg != WM_KEYDOWN && msg != WM_CHAR))
+    if (key != VK_SPACE || !(rows.style() & anyCheckBoxes) || (msg != WM_KEYDOWN && msg != WM_CHAR))
         return false;
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     HTREEITEM row = TreeView_GetSelection(tree);
-    if (!host.nodeOf(row))
+    if (!rows.nodeOf(row))
         return false;
     if (msg == WM_KEYDOWN)
-        cycleCheckBox(host, row);
+        cycleCheckBox(rows, row);
     return true;
 }
 
 // The sink hears of the change first; its answer is information, as the tree view's own
 // NM_TVSTATEIMAGECHANGING ignores its return value and Windows' control lets a box change
 // whatever the sink answers.
-void StyleEffects::cycleCheckBox(Host& host, HTREEITEM row)
+void StyleEffects::cycleCheckBox(Rows& rows, HTREEITEM row)
 {
-    HWND tree = host.treeView();
-    Node* node = host.nodeOf(row);
+    HWND tree = rows.treeView();
+    Node* node = rows.nodeOf(row);
     if (!node)
         return;
     ComRef<Item> item = node->item;
-    if (INameSpaceTreeControlEvents* events = host.events())
+    if (INameSpaceTreeControlEvents* events = rows.events())
         events->OnBeforeStateImageChange(item.get());
-    if (!host.nodeOf(row))
+    if (!rows.nodeOf(row))
         return;  // the sink removed it
     const int current = (TreeView_GetItemState(tree, row, TVIS_STATEIMAGEMASK) & TVIS_STATEIMAGEMASK) >> 12;
-    const int next = nextCheckBoxState(host.style(), current);
+    const int next = nextCheckBoxState(rows.style(), current);
     TreeView_SetItemState(tree, row, INDEXTOSTATEIMAGEMASK(next), TVIS_STATEIMAGEMASK);
     if (columnShown)
-        CheckColumn::paint(host.window(), tree, host.stateImageList());
+        CheckColumn::paint(rows.window(), tree, rows.stateImageList());
 }
 
 // The mouse rests on a row: its tip, from the sink or the shell, beside the mouse.
-void StyleEffects::showTip(Host& host, POINT point)
+void StyleEffects::showTip(Rows& rows, POINT point)
 {
-    Node* node = host.nodeOf(tips.row());
+    Node* node = rows.nodeOf(tips.row());
     if (!tips.attached() || !node)
         return;
     wchar_t text[tipLength] = L"";
-    NMTVGETINFOTIPW request = {};
-    request.hdr.hwndFrom = host.treeView();
-    request.hdr.idFrom = GetDlgCtrlID(host.treeView());
-    request.hdr.code = TVN_GETINFOTIPW;
-    request.pszText = text;
-    request.cchTextMax = tipLength;
-    request.hItem = node->handle;
-    request.lParam = reinterpret_cast<LPARAM>(node);
-    notify(host, &request.hdr);
+    itemTip(rows, node, text, tipLength);
     std::wstring shown = text;
-    if (shown.empty() && host.nodeOf(tips.row()) == node)
+    if (shown.empty() && rows.nodeOf(tips.row()) == node)
         shown = fileTip(node->item.get());  // a shell without tips of its own (Wine's)
-    tips.show(shown, clientToScreen(host.treeView(), point));
+    tips.show(shown, clientToScreen(rows.treeView(), point));
 }
 
-void StyleEffects::painted(Host& host) noexcept
+void StyleEffects::painted(Rows& rows) noexcept
 {
-    if (host.style() & NSTCS_EMPTYTEXT)
-        paintEmptyTree(host.treeView());
+    if (rows.style() & NSTCS_EMPTYTEXT)
+        paintEmptyTree(rows.treeView());
     if (columnShown)
-        CheckColumn::paint(host.window(), host.treeView(), host.stateImageList());
+        CheckColumn::paint(rows.window(), rows.treeView(), rows.stateImageList());
 }
 
-LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
+LRESULT StyleEffects::itemPrePaint(Rows& rows, NMTVCUSTOMDRAW* draw) noexcept
 {
     NMCUSTOMDRAW& paint = draw->nmcd;
     const auto row = reinterpret_cast<HTREEITEM>(paint.dwItemSpec);
@@ -281,40 +272,40 @@ LRESULT StyleEffects::itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
         draw->clrText = GetSysColor(COLOR_GRAYTEXT);  // the "Empty" line
         return CDRF_NEWFONT;
     }
-    return (row == hover.row() && (host.style() & anyRowButtons)) ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
+    return (row == hover.row() && (rows.style() & anyRowButtons)) ? CDRF_NOTIFYPOSTPAINT : CDRF_DODEFAULT;
 }
 
-void StyleEffects::itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept
+void StyleEffects::itemPostPaint(Rows& rows, NMTVCUSTOMDRAW* draw) noexcept
 {
     const auto row = reinterpret_cast<HTREEITEM>(draw->nmcd.dwItemSpec);
     Node* node = reinterpret_cast<Node*>(draw->nmcd.lItemlParam);
-    if (!node || row != hover.row() || !(host.style() & anyRowButtons))
+    if (!node || row != hover.row() || !(rows.style() & anyRowButtons))
         return;
-    HWND tree = host.treeView();
-    drawRowButtons(draw->nmcd.hdc, fullRow(tree, row), host.style(), node->folder, hover.button());
+    HWND tree = rows.treeView();
+    drawRowButtons(draw->nmcd.hdc, fullRow(tree, row), rows.style(), node->folder, hover.button());
 }
 
-void StyleEffects::selectionChanged(Host& host, const NMTREEVIEWW& view)
+void StyleEffects::selectionChanged(Rows& rows, const NMTREEVIEWW& view)
 {
-    HWND tree = host.treeView();
+    HWND tree = rows.treeView();
     HTREEITEM old = view.itemOld.hItem, now = view.itemNew.hItem;
-    if ((host.style() & NSTCS_AUTOHSCROLL) && now)
+    if ((rows.style() & NSTCS_AUTOHSCROLL) && now)
         scroll.show(tree, now);
-    if (!(host.style() & NSTCS_SPRINGEXPAND) || !userAction(view.action) || !old || !host.nodeOf(old))
+    if (!(rows.style() & NSTCS_SPRINGEXPAND) || !userAction(view.action) || !old || !rows.nodeOf(old))
         return;
     if (isExpanded(tree, old) && !isAncestor(tree, old, now))
         TreeView_Expand(tree, old, TVE_COLLAPSE);
 }
 
-void StyleEffects::expanded(Host& host, Node* node)
+void StyleEffects::expanded(Rows& rows, Node* node)
 {
-    if ((host.style2() & NTSCS2_NOSINGLETONAUTOEXPAND) || node->children.size() != 1)
+    if ((rows.style2() & NTSCS2_NOSINGLETONAUTOEXPAND) || node->children.size() != 1)
         return;
     Node* only = node->children.front().get();
     if (only->folder && only->handle)
-        TreeView_Expand(host.treeView(), only->handle, TVE_EXPAND);
+        TreeView_Expand(rows.treeView(), only->handle, TVE_EXPAND);
 }
 
-bool StyleEffects::showsEmptyLine(const Host& host) noexcept { return (host.style() & NSTCS_EMPTYTEXT) != 0; }
+bool StyleEffects::showsEmptyLine(const Rows& rows) noexcept { return (rows.style() & NSTCS_EMPTYTEXT) != 0; }
 
 } // namespace shelltree

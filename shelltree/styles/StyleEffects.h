@@ -11,7 +11,7 @@
 
 namespace shelltree {
 
-class Host;
+class Rows;
 struct Node;
 
 class StyleEffects {
@@ -23,38 +23,38 @@ public:
 
     // ---- Told by the host
     // The styles were set, or the windows made.
-    void applied(Host& host) noexcept;
+    void applied(Rows& rows) noexcept;
     // The windows go.
     void release() noexcept;
     // A message to the tree view, before the tree view sees it; true when it must not.
-    bool onTreeMessage(Host& host, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool onTreeMessage(Rows& rows, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // A key the sink left to the tree; true when it was ours (the space bar on a check box).
-    bool onKey(Host& host, UINT msg, WPARAM key);
+    bool onKey(Rows& rows, UINT msg, WPARAM key);
     // The tree view has painted.
-    void painted(Host& host) noexcept;
+    void painted(Rows& rows) noexcept;
     // Custom draw of a row: what to add to the answer of its pre-paint stage.
-    LRESULT itemPrePaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept;
-    void itemPostPaint(Host& host, NMTVCUSTOMDRAW* draw) noexcept;
+    LRESULT itemPrePaint(Rows& rows, NMTVCUSTOMDRAW* draw) noexcept;
+    void itemPostPaint(Rows& rows, NMTVCUSTOMDRAW* draw) noexcept;
     // The user moved the selection (TVN_SELCHANGEDW).
-    void selectionChanged(Host& host, const NMTREEVIEWW& view);
+    void selectionChanged(Rows& rows, const NMTREEVIEWW& view);
     // The user expanded `node` (TVN_ITEMEXPANDEDW).
-    void expanded(Host& host, Node* node);
+    void expanded(Rows& rows, Node* node);
     // Whether a folder found empty shows the "Empty" line rather than losing its expando.
-    static bool showsEmptyLine(const Host& host) noexcept;
+    static bool showsEmptyLine(const Rows& rows) noexcept;
     // A message to the host window; true when it was ours (the column of check boxes).
-    bool onHostMessage(Host& host, UINT msg, LPARAM lParam);
+    bool onHostMessage(Rows& rows, UINT msg, LPARAM lParam);
     // Lays the tree view out in the host's client area: beside the column of check boxes,
     // shifted by sideways scrolling.
-    void layout(Host& host, int width, int height) noexcept;
+    void layout(Rows& rows, int width, int height) noexcept;
 
 private:
-    void onMouseMove(Host& host, POINT point);
-    bool onButtonDown(Host& host, POINT point);
-    void clickCheckBox(Host& host, HTREEITEM row);
-    void cycleCheckBox(Host& host, HTREEITEM row);
-    bool inNullSpace(Host& host, POINT point) const noexcept;
+    void onMouseMove(Rows& rows, POINT point);
+    bool onButtonDown(Rows& rows, POINT point);
+    void clickCheckBox(Rows& rows, HTREEITEM row);
+    void cycleCheckBox(Rows& rows, HTREEITEM row);
+    bool inNullSpace(Rows& rows, POINT point) const noexcept;
     void rowGoing(HWND tree, HTREEITEM gone) noexcept;
-    void showTip(Host& host, POINT point);
+    void showTip(Rows& rows, POINT point);
 
     bool columnShown = false;  // the check boxes stand in the host's column
     Hover hover;

@@ -1,6 +1,6 @@
 // The context menu of a row (see ContextMenu.h).
 #include "view/ContextMenu.h"
-#include "host/Host.h"
+#include "view/Rows.h"
 
 namespace shelltree {
 namespace {
@@ -9,22 +9,22 @@ constexpr UINT firstMenuCommand = 1;
 constexpr UINT lastMenuCommand = 0x7FFF;
 
 // The background menu of the first root's folder.
-ComRef<IContextMenu> backgroundMenu(Host& host)
+ComRef<IContextMenu> backgroundMenu(Rows& rows)
 {
     ComRef<IContextMenu> menu;
-    const auto& roots = host.model().roots();
+    const auto& roots = rows.model().roots();
     ComRef<IShellFolder> folder;
     if (roots.empty() || FAILED(roots.front()->node->item->bindFolder(folder.put())))
         return menu;
-    folder->CreateViewObject(host.window(), IID_IContextMenu, menu.putVoid());
+    folder->CreateViewObject(rows.window(), IID_IContextMenu, menu.putVoid());
     return menu;
 }
 
 // The item's menu (with no item, the empty space's), as the sink offers or replaces it; null
 // when there is none.
-ComRef<IContextMenu> menuOf(Host& host, Item* item)
+ComRef<IContextMenu> menuOf(Rows& rows, Item* item)
 {
-    INameSpaceTreeControlEvents* events = host.events();
+    INameSpaceTreeControlEvents* events = rows.events();
     ComRef<IContextMenu> menu;
     if (events) {
         void* offered = nullptr;
@@ -32,14 +32,14 @@ ComRef<IContextMenu> menuOf(Host& host, Item* item)
             menu = ComRef<IContextMenu>::adopt(static_cast<IContextMenu*>(offered));
     }
     if (!menu && !item)
-        menu = backgroundMenu(host);
+        menu = backgroundMenu(rows);
     if (!menu && item) {
         PCUITEMID_CHILD child = item->childId();
-        if (FAILED(item->parentFolder()->GetUIObjectOf(host.window(), 1, &child, IID_IContextMenu, nullptr,
+        if (FAILED(item->parentFolder()->GetUIObjectOf(rows.window(), 1, &child, IID_IContextMenu, nullptr,
                                                        menu.putVoid())))
             return nullptr;
     }
-    events = host.events();
+    events = rows.events();
     if (events) {
         void* replaced = nullptr;
         if (SUCCEEDED(events->OnAfterContextMenu(item, menu.get(), IID_IContextMenu, &replaced)) && replaced)
@@ -49,7 +49,7 @@ ComRef<IContextMenu> menuOf(Host& host, Item* item)
 }
 
 // Shows `menu` and carries out the command chosen; `node` is the row it is for, if any.
-void trackMenu(Host& host, const ComRef<IContextMenu>& menu, Node* node, POINT screen)
+void trackMenu(Rows& rows, const ComRef<IContextMenu>& menu, Node* node, POINT screen)
 {
     if (!menu)
         return;
@@ -57,20 +57,20 @@ void trackMenu(Host& host, const ComRef<IContextMenu>& menu, Node* node, POINT s
     if (!popup)
         return;
     UINT flags = CMF_NORMAL | CMF_EXPLORE;
-    if (node && !(host.style() & NSTCS_NOEDITLABELS))
+    if (node && !(rows.style() & NSTCS_NOEDITLABELS))
         flags |= CMF_CANRENAME;
     if (SUCCEEDED(menu->QueryContextMenu(popup, 0, firstMenuCommand, lastMenuCommand, flags)) &&
         GetMenuItemCount(popup) > 0) {
         const UINT command = TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y,
-                                              host.window(), nullptr);
+                                              rows.window(), nullptr);
         if (command >= firstMenuCommand) {
             char verb[64] = "";
             menu->GetCommandString(command - firstMenuCommand, GCS_VERBA, nullptr, verb, sizeof(verb));
-            if (lstrcmpiA(verb, "rename") == 0 && host.treeView() && node && node->handle) {
-                TreeView_EditLabel(host.treeView(), node->handle);
+            if (lstrcmpiA(verb, "rename") == 0 && rows.treeView() && node && node->handle) {
+                TreeView_EditLabel(rows.treeView(), node->handle);
             } else {
                 CMINVOKECOMMANDINFO invoke = {sizeof(invoke)};
-                invoke.hwnd = host.window();
+                invoke.hwnd = rows.window();
                 invoke.lpVerb = MAKEINTRESOURCEA(command - firstMenuCommand);
                 invoke.nShow = SW_SHOWNORMAL;
                 menu->InvokeCommand(&invoke);
@@ -82,14 +82,14 @@ void trackMenu(Host& host, const ComRef<IContextMenu>& menu, Node* node, POINT s
 
 } // namespace
 
-void showContextMenu(Host& host, Node* node, POINT screen)
+void showContextMenu(Rows& rows, Node* node, POINT screen)
 {
     if (ILIsEmpty(node->item->childId()))
         return;
     ComRef<Item> item = node->item;
-    trackMenu(host, menuOf(host, item.get()), node, screen);
+    trackMenu(rows, menuOf(rows, item.get()), node, screen);
 }
 
-void showNullSpaceMenu(Host& host, POINT screen) { trackMenu(host, menuOf(host, nullptr), nullptr, screen); }
+void showNullSpaceMenu(Rows& rows, POINT screen) { trackMenu(rows, menuOf(rows, nullptr), nullptr, screen); }
 
 } // namespace shelltree

@@ -5,13 +5,13 @@
 
 namespace shelltree {
 
-class Host;
+class Rows;
 struct Node;
 
-void showContextMenu(Host& host, Node* node, POINT screen);
+void showContextMenu(Rows& rows, Node* node, POINT screen);
 
 // The menu of the empty space below the rows (Show Null Space Menu): the one the sink offers
 // for no item, else the first root folder's own background menu.
-void showNullSpaceMenu(Host& host, POINT screen);
+void showNullSpaceMenu(Rows& rows, POINT screen);
 
 } // namespace shelltree
