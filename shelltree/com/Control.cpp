@@ -1,6 +1,7 @@
 // The namespace tree control's COM surface (see Control.h): each method checks its
 // arguments and hands the work to the host and its node model.
 #include "com/Control.h"
+#include "model/ItemArray.h"
 #include <shlwapi.h>
 #include <uxtheme.h>
 #include <algorithm>

@@ -198,6 +198,8 @@ LRESULT CALLBACK ControlWindows::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     }
 }
 
+// One case a message, so that the procedure reads as the list of what the host window answers;
+// each case is a line or two, or hands on to the part that owns the message.
 LRESULT ControlWindows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (host.live().onMessage(msg, wParam))
@@ -330,7 +332,6 @@ void ControlWindows::detachTree() noexcept
 
 LRESULT ControlWindows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
 {
-    INameSpaceTreeControlEvents* events = host.events();
     LRESULT ours = 0;
     if (host.effects().onTreeMessage(host, msg, wParam, lParam, ours)) {
         handled = true;
@@ -347,23 +348,7 @@ LRESULT ControlWindows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_SYSCHAR:
-        // A failure means the sink consumed the key; a success (S_OK, S_FALSE) lets the tree
-        // have it, as Windows' control does.
-        if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam))) {
-            handled = true;
-            return 0;
-        }
-        if (host.effects().onKey(host, msg, wParam)) {
-            handled = true;
-            return 0;
-        }
-        // Windows' tree view leaves the system keys (Alt, F10, Alt+letter) to DefWindowProc,
-        // which opens the menu bar; Wine's keeps them.
-        if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || msg == WM_SYSCHAR) {
-            handled = true;
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        }
-        return 0;
+        return onKey(hwnd, msg, wParam, lParam, handled);
     case WM_MOUSEMOVE:
         if (!host.isMouseInside()) {
             TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, 0};
@@ -374,17 +359,44 @@ LRESULT ControlWindows::onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_MOUSELEAVE:
         host.setMouseInside(false);
         return 0;
-    case WM_MBUTTONUP: {
-        TVHITTESTINFO hit = {};
-        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        Node* node = host.nodeOf(TreeView_HitTest(hwnd, &hit));
-        // The answer is information: the tree view has the click whatever it is.
-        if (events && node)
-            events->OnItemClick(node->item.get(), hit.flags & NSTCEHT_ONITEM, NSTCECT_MBUTTON);
+    case WM_MBUTTONUP:
+        onMiddleClick(hwnd, lParam);
         return 0;
     }
+    return 0;
+}
+
+LRESULT ControlWindows::onKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    // A failure means the sink consumed the key; a success (S_OK, S_FALSE) lets the tree
+    // have it, as Windows' control does.
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && FAILED(events->OnKeyboardInput(msg, wParam, lParam))) {
+        handled = true;
+        return 0;
+    }
+    if (host.effects().onKey(host, msg, wParam)) {
+        handled = true;
+        return 0;
+    }
+    // Windows' tree view leaves the system keys (Alt, F10, Alt+letter) to DefWindowProc,
+    // which opens the menu bar; Wine's keeps them.
+    if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || msg == WM_SYSCHAR) {
+        handled = true;
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     return 0;
+}
+
+void ControlWindows::onMiddleClick(HWND hwnd, LPARAM lParam)
+{
+    TVHITTESTINFO hit = {};
+    hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    Node* node = host.nodeOf(TreeView_HitTest(hwnd, &hit));
+    // The answer is information: the tree view has the click whatever it is.
+    INameSpaceTreeControlEvents* events = host.events();
+    if (events && node)
+        events->OnItemClick(node->item.get(), hit.flags & NSTCEHT_ONITEM, NSTCECT_MBUTTON);
 }
 
 } // namespace shelltree

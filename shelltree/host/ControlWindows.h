@@ -27,6 +27,8 @@ private:
     void detachTree() noexcept;
     LRESULT onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT onTreeMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    LRESULT onKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    void onMiddleClick(HWND hwnd, LPARAM lParam);
     void onContextMenu(LPARAM lParam);
     void onDestroyed(HWND hwnd) noexcept;
 

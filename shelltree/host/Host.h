@@ -81,6 +81,7 @@ private:
     void applyStyles() noexcept;
     void applyCheckBoxes(bool wasOn) noexcept;
     HRESULT insertChildren(Node* node);
+    HRESULT expandByState(Node* node, bool expanding);
     void showDisabled(Node* node, bool disabled) noexcept;
 
     HWND host = nullptr;

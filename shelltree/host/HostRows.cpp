@@ -2,6 +2,7 @@
 // filled, expanded, collapsed, found and removed with the calls on the sink that Windows' own
 // control makes for them. The host's windows and styles are in Host.cpp.
 #include "host/Host.h"
+#include "model/ItemArray.h"
 #include "styles/EmptyText.h"
 #include "styles/Styles.h"
 #include <new>
@@ -253,22 +254,9 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
     }
     // The flags alone say which way, as in Wine's control: Windows' documentation is silent.
     if (either & NSTCIS_EXPANDED) {
-        const bool expanding = (flags & NSTCIS_EXPANDED) != 0;
-        const bool wasExpanded = (TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-        now.stateExpanding = true;
-        now.expansionNoticed = false;
-        now.expansionResult = S_OK;
-        SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, row);
-        now.stateExpanding = false;
-        if (Model::gone(node))
-            return S_OK;
-        // Without a notice the folder is read and watched again here, and the sink hears nothing.
-        if (expanding && !wasExpanded && !now.expansionNoticed)
-            now.expansionResult = fill(node);
-        if (FAILED(now.expansionResult))
-            return now.expansionResult;
-        if (!expanding)
-            changes.unwatchTree(node);
+        const HRESULT hr = expandByState(node, (flags & NSTCIS_EXPANDED) != 0);
+        if (hr != S_OK)
+            return hr == S_FALSE ? S_OK : hr;
     }
     const bool withDisabled = (mask & NSTCIS_DISABLED) != 0;
     if (!withDisabled && !(differ & (NSTCIS_SELECTED | NSTCIS_EXPANDED | NSTCIS_SELECTEDNOEXPAND)) &&
@@ -284,6 +272,27 @@ HRESULT Host::setState(Node* node, NSTCITEMSTATE mask, NSTCITEMSTATE flags)
     SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     if (withDisabled)
         showDisabled(node, (set & NSTCIS_DISABLED) != 0);
+    return S_OK;
+}
+
+// SetItemState's expansion or collapse of the node's row; S_FALSE when the node went meanwhile.
+HRESULT Host::expandByState(Node* node, bool expanding)
+{
+    const bool wasExpanded = (TreeView_GetItemState(tree, node->handle, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    now.stateExpanding = true;
+    now.expansionNoticed = false;
+    now.expansionResult = S_OK;
+    SendMessageW(tree, TVM_EXPAND, expanding ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(node->handle));
+    now.stateExpanding = false;
+    if (Model::gone(node))
+        return S_FALSE;
+    // Without a notice the folder is read and watched again here, and the sink hears nothing.
+    if (expanding && !wasExpanded && !now.expansionNoticed)
+        now.expansionResult = fill(node);
+    if (FAILED(now.expansionResult))
+        return now.expansionResult;
+    if (!expanding)
+        changes.unwatchTree(node);
     return S_OK;
 }
 

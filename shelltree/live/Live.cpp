@@ -1,29 +1,15 @@
 // The live tree (see Live.h). Every change is applied by looking at the entry as it is
 // on disk now, so records may come twice or late without harm; a pass over a whole folder
 // (after an overflow or a burst) merges what the enumeration gives with the rows there are.
-#include "live/Live.h"
+#include "live/LiveFolder.h"
 #include "view/Rows.h"
 #include "model/Names.h"
 #include <shlwapi.h>
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 #include <utility>
 
 namespace shelltree {
-
-struct Live::Folder {
-    Folder(Node* shown, UINT watch) noexcept : node(shown), id(watch) {}
-    Node* node;
-    UINT id;
-    ComRef<IShellFolder> shell;                       // bound when first needed
-    std::unordered_map<std::wstring, Node*> byName;  // its children by entry name, when built
-    bool indexed = false;
-    int fileSystem = -1;                             // a file-system folder (1) or not (0); -1: not asked yet
-    ComRef<IEnumIDList> pass;                        // a pass over the folder under way
-    std::unordered_set<Node*> seen;                  // the children that pass found
-};
-
 namespace {
 
 std::wstring lowered(std::wstring text)
@@ -33,7 +19,19 @@ std::wstring lowered(std::wstring text)
     return text;
 }
 
-// The entry name of a child: its file-system name, or its in-folder parsing name.
+// Whether the item is My Computer, whose children are the drives.
+bool isComputer(Item* item) noexcept
+{
+    PIDLIST_ABSOLUTE computer = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer)) || !computer)
+        return false;
+    const bool same = sameIdList(computer, item->idList().get());
+    ILFree(computer);
+    return same;
+}
+
+} // namespace
+
 std::wstring keyOf(IShellFolder* folder, PCUITEMID_CHILD id)
 {
     WIN32_FIND_DATAW data = {};
@@ -48,32 +46,10 @@ std::wstring keyOf(IShellFolder* folder, PCUITEMID_CHILD id)
 
 std::wstring keyOf(const Node* node) { return keyOf(node->item->parentFolder(), node->item->childId()); }
 
-// Whether the item is My Computer, whose children are the drives.
-bool isComputer(Item* item) noexcept
-{
-    PIDLIST_ABSOLUTE computer = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computer)) || !computer)
-        return false;
-    const bool same = sameIdList(computer, item->idList().get());
-    ILFree(computer);
-    return same;
-}
-
-LONG treesUpdating = 0;  // trees whose redraw is off for changes: what liveTreesUpdating() answers
-
-void treeLayout(HWND tree, bool on) noexcept
-{
-    const auto treeViewProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(tree, GCLP_WNDPROC));
-    if (treeViewProc)
-        CallWindowProcW(treeViewProc, tree, WM_SETREDRAW, on ? TRUE : FALSE, 0);
-}
-
 bool sameChildId(PCUITEMID_CHILD a, PCUITEMID_CHILD b) noexcept
 {
     return a->mkid.cb == b->mkid.cb && std::memcmp(a, b, a->mkid.cb) == 0;
 }
-
-} // namespace
 
 Live::Live(Rows& owner, NodeWatcher* after) noexcept : rows(owner), next(after) {}
 
@@ -93,13 +69,9 @@ void Live::start(HWND hostWindow) noexcept
     }
 }
 
-LONG liveTreesUpdating() noexcept { return InterlockedCompareExchange(&treesUpdating, 0, 0); }
-
 void Live::stop() noexcept
 {
-    if (quiet != Quiet::none)
-        InterlockedDecrement(&treesUpdating);
-    quiet = Quiet::none;
+    forgetQuiet();
     if (window)
         KillTimer(window, redrawTimer);
     queue.reset();
@@ -256,193 +228,6 @@ void Live::nodeGone(Node* node) noexcept
     }
 }
 
-// ---- Batches -------------------------------------------------------------------------------
-
-// Two ways to keep a batch from drawing. The drawing alone is held (the control's own redraw
-// off, view/DrawingHold.h): Wine's tree view still lays out its rows after each insertion,
-// about 1 ms a row at 10,000 rows, but turning it back on is cheap. Or the tree view's own
-// redraw goes off, through its class procedure past the control's: it stops laying out its
-// rows, so that an insertion costs microseconds, but turning it back on costs a pass over every
-// row that asks each for its name (about 10 ms per 1,000 rows). That way is taken for large
-// batches (a folder read again, or more than ChangeQueue::manyChanges records); it stays off
-// from batch to batch, and comes back on in a message of its own (not to add to a batch's time)
-// when the queue is empty or it has been off for `redrawPause`. A tree view already held or
-// hidden when a batch starts is left so.
-void Live::batchStarting(size_t changes, bool rereading) noexcept
-{
-    HWND tree = rows.treeView();
-    const bool large = rereading || changes > ChangeQueue::manyChanges;
-    if (!tree || quiet == Quiet::layout || (quiet == Quiet::drawing && !large))
-        return;
-    if (quiet == Quiet::none) {
-        InterlockedIncrement(&treesUpdating);
-        redrawOffSince = GetTickCount64();
-        visibleWhenOff = (GetWindowLongW(tree, GWL_STYLE) & WS_VISIBLE) != 0;
-    } else if (visibleWhenOff) {
-        SendMessageW(tree, WM_SETREDRAW, TRUE, 0);  // the drawing's hold gives way to the layout's
-    }
-    if (large) {
-        treeLayout(tree, false);
-        quiet = Quiet::layout;
-        return;
-    }
-    if (visibleWhenOff)
-        SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
-    quiet = Quiet::drawing;
-}
-
-void Live::batchDone() noexcept
-{
-    names.reset();  // the user's setting of extensions is read again for the next batch
-    if (quiet == Quiet::none || !(idle() || GetTickCount64() - redrawOffSince >= redrawPause))
-        return;
-    if (quiet == Quiet::drawing)
-        redrawOn();
-    else
-        SetTimer(window, redrawTimer, USER_TIMER_MINIMUM, nullptr);
-}
-
-void Live::redrawOn() noexcept
-{
-    if (window)
-        KillTimer(window, redrawTimer);
-    if (quiet == Quiet::none)
-        return;
-    const Quiet was = std::exchange(quiet, Quiet::none);
-    InterlockedDecrement(&treesUpdating);
-    HWND tree = rows.treeView();
-    if (!tree)
-        return;
-    if (was == Quiet::drawing) {
-        if (visibleWhenOff)
-            SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
-        return;
-    }
-    treeLayout(tree, true);
-    if (!visibleWhenOff)
-        DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);  // held or hidden as it was before
-    else
-        InvalidateRect(tree, nullptr, TRUE);
-}
-
-void Live::applyChange(const FolderChange& change) noexcept
-{
-    Folder* folder = folderOf(change.folder);
-    Model::Guard guard(rows.model());
-    if (!folder) {
-        try {
-            rootParentChanged(change);
-        } catch (...) {
-        }
-        return;
-    }
-    if (Model::gone(folder->node) || !folder->node->enumerated)
-        return;
-    try {
-        if (change.kind == FolderChange::Kind::renamed)
-            rename(*folder, change.name, change.newName);
-        else
-            reconcile(*folder, change.name);
-    } catch (...) {
-        // Out of memory: the folder is read again later.
-        if (queue)
-            queue->add({{change.folder, FolderChange::Kind::overflow, {}, {}}});
-    }
-}
-
-bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
-{
-    if (parents.count(id)) {
-        // Every root of the folder is looked at: what is no longer there goes.
-        Model::Guard guard(rows.model());
-        try {
-            rootParentChanged({id, FolderChange::Kind::overflow, {}, {}});
-        } catch (...) {
-        }
-        return true;
-    }
-    Folder* folder = folderOf(id);
-    if (!folder || Model::gone(folder->node) || !folder->node->enumerated)
-        return true;
-    Model::Guard guard(rows.model());
-    try {
-        IShellFolder* shell = shellFolder(*folder);
-        if (!shell)
-            return true;
-        if (restart || !folder->pass) {
-            folder->pass.reset();
-            folder->seen.clear();
-            const SHCONTF flags = rows.model().enumFlags(folder->node);
-            if (shell->EnumObjects(window, flags, folder->pass.put()) != S_OK || !folder->pass)
-                return true;
-        }
-        while (GetTickCount64() < deadline) {
-            PITEMID_CHILD childId = nullptr;
-            if (folder->pass->Next(1, &childId, nullptr) != S_OK) {
-                finishPass(id);
-                return true;
-            }
-            const bool goesOn = passEntry(id, shell, childId);
-            ILFree(childId);
-            if (!goesOn || !(folder = folderOf(id)))
-                return true;
-        }
-        return false;
-    } catch (...) {
-        if ((folder = folderOf(id)) != nullptr) {
-            folder->pass.reset();
-            folder->seen.clear();
-        }
-    }
-    return true;
-}
-
-// One entry the pass found, made to match the tree; false when the folder went meanwhile.
-bool Live::passEntry(UINT id, IShellFolder* shell, PCUITEMID_CHILD childId)
-{
-    Folder* folder = folderOf(id);
-    Node* node = folder->node;
-    std::unique_ptr<Node> made;
-    const std::wstring key = keyOf(shell, childId);
-    // A row whose ID has the same bytes, made under the folder as it is named now, is the same
-    // entry unchanged: nothing to ask again.
-    if (Node* shown = childNamed(*folder, key)) {
-        if (sameChildId(shown->item->childId(), childId) &&
-            sameIdList(shown->item->parentIdList().combined().get(), node->item->idList().get())) {
-            folder->seen.insert(shown);
-            return true;
-        }
-    }
-    const bool junctions = (rows.style() & NSTCS_ALLOWJUNCTIONS) != 0;
-    const HRESULT hr = rows.model().makeChild(node, shell, childId, junctions, made);
-    if (FAILED(hr) || !(folder = folderOf(id)) || Model::gone(node))
-        return false;
-    merge(*folder, childNamed(*folder, key), hr == S_OK ? std::move(made) : nullptr);
-    if (!(folder = folderOf(id)) || Model::gone(node))
-        return false;
-    if (Node* shown = childNamed(*folder, key))
-        folder->seen.insert(shown);
-    return true;
-}
-
-// The pass is over: what it did not find is gone.
-void Live::finishPass(UINT id)
-{
-    Folder* folder = folderOf(id);
-    Node* node = folder->node;
-    std::vector<Node*> gone;
-    for (auto& child : node->children)
-        if (!folder->seen.count(child.get()))
-            gone.push_back(child.get());
-    folder->pass.reset();
-    folder->seen.clear();
-    for (Node* child : gone) {
-        if (!(folder = folderOf(id)) || Model::gone(node))
-            break;
-        removeChild(*folder, child);
-    }
-}
-
 // ---- Entries -------------------------------------------------------------------------------
 
 IShellFolder* Live::shellFolder(Folder& folder) noexcept
@@ -578,152 +363,6 @@ void Live::rename(Folder& folder, const std::wstring& from, const std::wstring& 
     });
     list.insert(place, std::move(moved));
     resortRows(existing->parent);
-}
-
-// ---- Rows ----------------------------------------------------------------------------------
-
-void Live::insertChild(Folder& folder, std::unique_ptr<Node> child)
-{
-    Node* parent = folder.node;
-    auto& list = parent->children;
-    IShellFolder* order = child->item->parentFolder();
-    size_t pos = list.size();
-    if (!list.empty() && !Model::shownBefore(order, *list.back(), *child))
-        pos = std::upper_bound(list.begin(), list.end(), child,
-                               [order](const auto& a, const auto& b) { return Model::shownBefore(order, *a, *b); }) -
-              list.begin();
-    HTREEITEM after = TVI_LAST;
-    if (pos > 0)
-        after = list[pos - 1]->handle;
-    else if (parent->handle)
-        after = TVI_FIRST;
-    else if (!list.empty() && list[0]->handle) {
-        // A hidden root's first row: after the row before its present first one.
-        const HTREEITEM before = TreeView_GetPrevSibling(rows.treeView(), list[0]->handle);
-        after = before ? before : TVI_FIRST;
-    }
-    Node* raw = child.get();
-    raw->level = parent->handle ? parent->level + 1 : 0;
-    // Named as the listing names its rows: asking the shell for each name when the tree view
-    // lays the rows out would cost more than the rest of the change.
-    if (folder.fileSystem < 0)
-        folder.fileSystem = (parent->item->attributesOf(SFGAO_FILESYSTEM) & SFGAO_FILESYSTEM) ? 1 : 0;
-    if (folder.fileSystem) {
-        if (!names)
-            names = std::make_unique<FileNames>();
-        Model::nameFromFile(raw, *names);
-    }
-    const std::wstring key = keyOf(raw);
-    list.insert(list.begin() + pos, std::move(child));
-    if (FAILED(rows.insertRow(raw, parent->handle ? parent->handle : TVI_ROOT, after))) {
-        list.erase(list.begin() + pos);
-        return;
-    }
-    if (folder.indexed)
-        folder.byName[key] = raw;
-    if (list.size() == 1)
-        setExpando(parent);
-    if (INameSpaceTreeControlEvents* events = rows.events())
-        events->OnItemAdded(raw->item.get(), FALSE);
-}
-
-void Live::removeChild(Folder& folder, Node* child) noexcept
-{
-    Node* parent = folder.node;
-    HWND tree = rows.treeView();
-    // The selection in what goes moves to the folder, as in Explorer.
-    for (Node* node = rows.nodeOf(TreeView_GetSelection(tree)); node; node = node->parent) {
-        if (node == child) {
-            TreeView_SelectItem(tree, parent->handle);
-            break;
-        }
-    }
-    for (Node* node = rows.activity().editing; node; node = node->parent) {
-        if (node == child) {
-            rows.activity().editing = nullptr;
-            TreeView_EndEditLabelNow(tree, TRUE);
-            break;
-        }
-    }
-    // As for a root, the sink hears of the item once, after it has gone.
-    const ComRef<Item> item = child->item;
-    if (child->handle)
-        TreeView_DeleteItem(tree, child->handle);
-    auto& list = parent->children;
-    const auto at = std::find_if(list.begin(), list.end(), [child](const auto& c) { return c.get() == child; });
-    if (at != list.end())
-        list.erase(at);
-    if (list.empty())
-        setExpando(parent);
-    if (INameSpaceTreeControlEvents* events = rows.events())
-        events->OnItemDeleted(item.get(), FALSE);
-}
-
-void Live::replaceItem(Node* node, ComRef<Item> item) noexcept
-{
-    const IdList before = node->item->idList();
-    const IdList after = item->idList();
-    const UINT size = ILGetSize(before.get());
-    if (size == ILGetSize(after.get()) && std::memcmp(before.get(), after.get(), size) == 0)
-        return;  // nothing about it changed
-    const bool rowChanged = !sameChildId(node->item->childId(), item->childId());
-    node->item = std::move(item);
-    if (rowChanged) {
-        node->named = false;
-        node->nameInRow = false;
-        TVITEMW row = {};
-        row.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-        row.hItem = node->handle;
-        row.pszText = LPSTR_TEXTCALLBACKW;
-        row.iImage = row.iSelectedImage = I_IMAGECALLBACK;
-        if (node->handle)
-            SendMessageW(rows.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
-    }
-    // What is shown under it was watched and listed under its old path: it is watched and read
-    // again under the new one. A folder not shown now is read when it is shown again.
-    if (folderOf(node)) {
-        unwatchTree(node);
-        watch(node, true);
-    }
-}
-
-void Live::setExpando(Node* folder) noexcept
-{
-    if (!folder->handle)
-        return;
-    TVITEMW row = {};
-    row.mask = TVIF_HANDLE | TVIF_CHILDREN;
-    row.hItem = folder->handle;
-    row.cChildren = folder->children.empty() ? 0 : 1;
-    SendMessageW(rows.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
-}
-
-namespace {
-
-int CALLBACK byPosition(LPARAM a, LPARAM b, LPARAM positions)
-{
-    const auto& place = *reinterpret_cast<const std::unordered_map<LPARAM, size_t>*>(positions);
-    const auto first = place.find(a), second = place.find(b);
-    if (first == place.end() || second == place.end())
-        return 0;
-    return first->second < second->second ? -1 : first->second > second->second ? 1 : 0;
-}
-
-} // namespace
-
-// The rows of a folder's children follow the model's order; their own rows go with them.
-void Live::resortRows(Node* parent) noexcept
-{
-    if (!parent->handle)
-        return;  // a hidden root's rows share the top level with other roots
-    try {
-        std::unordered_map<LPARAM, size_t> positions;
-        for (size_t i = 0; i < parent->children.size(); ++i)
-            positions[reinterpret_cast<LPARAM>(parent->children[i].get())] = i;
-        TVSORTCB sort = {parent->handle, byPosition, reinterpret_cast<LPARAM>(&positions)};
-        SendMessageW(rows.treeView(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
-    } catch (...) {
-    }
 }
 
 } // namespace shelltree

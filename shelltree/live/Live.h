@@ -82,8 +82,10 @@ private:
     void resortRows(Node* parent) noexcept;
     void setExpando(Node* folder) noexcept;
     void redrawOn() noexcept;
+    void forgetQuiet() noexcept;
     void redecideExpando(Node* folder) noexcept;
     void rootParentChanged(const FolderChange& change);
+    void rereadRoots(UINT id) noexcept;
     void rootGone(Node* root) noexcept;
     void rootRenamed(Node* root, const std::wstring& path);
     void forgetRoot(Node* root) noexcept;

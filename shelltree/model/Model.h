@@ -149,6 +149,8 @@ private:
     };
 
     static Node* childWithId(Node* node, PCUIDLIST_RELATIVE id);
+    HRESULT startListing(Node* node, HWND owner, FolderBaseline* read, ComRef<IShellFolder>& folder,
+                         ComRef<IEnumIDList>& ids);
     // The node for an enumerated ID (taken over), or none when the root's filter leaves it out.
     // With `paths` (in a file-system folder) the child's file is read first into `file`, and
     // the filter is lent the path made of it.
