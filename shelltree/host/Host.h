@@ -14,9 +14,23 @@
 
 namespace shelltree {
 
-class Host final : public Rows {
+// What hears of every node that goes: the live tree, which stops its watches, and after it the
+// icons, whose waiting list the node leaves. A base of the host, so that it is made before the
+// model that tells it and goes after the model, whatever order the host's members stand in.
+class NodeFollowers {
+protected:
+    explicit NodeFollowers(Rows& rows) noexcept : changes(rows, &rowIcons) {}
+    ~NodeFollowers() = default;
+    NodeFollowers(const NodeFollowers&) = delete;
+    NodeFollowers& operator=(const NodeFollowers&) = delete;
+
+    Icons rowIcons;
+    Live changes;
+};
+
+class Host final : public Rows, private NodeFollowers {
 public:
-    Host() noexcept = default;
+    Host() noexcept : NodeFollowers(static_cast<Rows&>(*this)) {}
     ~Host() { release(); }
 
     // ---- Windows
@@ -98,8 +112,6 @@ private:
     Activity now;
     DrawingHold hold;            // the window procedure marks the messages, the notices hold it
     StyleEffects styleEffects;   // the styles' effects Wine's tree view lacks
-    Icons rowIcons;              // before the nodes: they leave its waiting list when they go
-    Live changes{*this, &rowIcons};  // before the nodes too: they stop their watches when they go
     Model nodes{&changes};
     DragDrop dragDrop{*this};
 };
