@@ -104,6 +104,8 @@ std::wstring TempFolder::Folder(const std::wstring& name, DWORD attributes)
 // control, "own" (like no setting under Wine) puts ours in place.
 bool OwnControlChosen()
 {
+    if (!SYLVANET_OWN_SHELLTREE)
+        return false;  // a build without our control always has the system's
     char szSetting[16] = "";
     const DWORD cch = GetEnvironmentVariableA("SYLVANET_SHELLTREE", szSetting, sizeof szSetting);
     return !(cch > 0 && cch < sizeof szSetting && lstrcmpiA(szSetting, "system") == 0);
