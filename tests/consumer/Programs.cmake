@@ -6,6 +6,9 @@
 #   frame_app    an MFC-style application: CWinApp, CFrameWnd with toolbar, status bar and tree
 # SYLVANET_README names the README.md whose blocks readme_app compiles.
 set(CMAKE_CXX_STANDARD 17)
+# Our installed headers are read as the user's own, not as system headers whose warnings the
+# compiler hides, so that the installed build checks them as strictly as the subproject build.
+set(CMAKE_NO_SYSTEM_FROM_IMPORTED ON)
 set(user_warnings -Wall -Wextra -Werror -Wcast-function-type -Wnon-virtual-dtor -Wsuggest-override -Wshadow)
 
 # The blocks are cut out with string searches, never as a list: C++ holds ';' and brackets.

@@ -4,7 +4,7 @@
 #   subproject: add_subdirectory of the source tree, which must build none of our tests, demo
 #               or benchmark
 # ARCH is this build's own (native) or x86_64: the 64-bit libraries are built for the project
-# here, and its programs are built but not run (the Wine prefix of the tests is 32-bit).
+# here, and its programs run in a 64-bit Wine prefix.
 # Usage: consumer.sh installed|subproject native|x86_64 SOURCE_DIR BUILD_DIR WORK_DIR WINTOOL_EXE
 set -euo pipefail
 kind=$1 arch=$2 source=$3 build=$4 work=$5 wintool=$6
@@ -38,6 +38,17 @@ cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 \
   || { grep -E 'error|Error|warning' "$work/build.log" | head -20 >&2; fail "building (log: $work/build.log)"; }
 echo "consumer: built $kind ($arch) with -Wall -Wextra -Werror: folder_tree, readme_app, frame_app"
 
+# A UNICODE build of a user's file stops at Sylvanet.h with the one error that names the cause.
+if [[ $kind == installed ]]; then
+  cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$work"/build/CMakeFiles/*/CMakeCXXCompiler.cmake)
+  echo '#include <Sylvanet.h>' | "$cxx" -std=c++17 -fsyntax-only -DUNICODE -D_UNICODE -I"$work/prefix/include/sylvanet" \
+      -I"$work/prefix/include/sylvanet/mfc" -x c++ - >"$work/unicode.log" 2>&1 && fail "a UNICODE build compiled"
+  errors=$(grep -c ': error: ' "$work/unicode.log" || true)
+  [[ $errors == 1 ]] && grep -q 'ANSI builds' "$work/unicode.log" \
+    || { head -5 "$work/unicode.log" >&2; fail "a UNICODE build gave $errors errors, not the one naming the cause"; }
+  echo "consumer: a UNICODE build stops with one error naming the cause"
+fi
+
 if [[ $kind == subproject ]]; then
   for folder in demo tests bench tools; do
     [[ ! -e $work/build/sylvanet/$folder ]] || fail "the subproject build configured our $folder"
@@ -47,9 +58,13 @@ if [[ $kind == subproject ]]; then
   [[ -z $others ]] || fail "the subproject build made other programs: $others"
   echo "consumer: the subproject builds only the libraries"
 fi
+# The x86_64 programs run in a 64-bit prefix of their own (made once, kept beside the work
+# folders), whose wineserver goes when the script ends; wintool, 32-bit, runs there too.
 if [[ $arch != native ]]; then
-  echo "consumer: the $arch programs are not run here (the Wine prefix is 32-bit)"
-  exit 0
+  export WINEPREFIX
+  WINEPREFIX=$(dirname "$work")/wineprefix-$arch
+  "$source/tools/wine-prefix" "$WINEPREFIX" win64 || fail "making the 64-bit Wine prefix"
+  trap 'wineserver -k 2>/dev/null || true; wineserver -w 2>/dev/null || true' EXIT
 fi
 
 wine_run=$source/tools/wine-run
