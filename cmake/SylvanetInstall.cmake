@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 
 set(SYLVANET_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Sylvanet)
 
-install(TARGETS sylvanet shelltree framework framework_app framework_wnd framework_base sylvanet_platform
+install(TARGETS sylvanet sylvanet_masks shelltree framework framework_app framework_wnd framework_base sylvanet_platform
         EXPORT SylvanetTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

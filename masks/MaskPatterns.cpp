@@ -1,31 +1,62 @@
 // CMaskPatterns: a mask list's search patterns, kept for the files of one folder.
 #include "MaskPatterns.h"
-#include "SylvanetModule.h"
-#include "SylvanetPaths.h"
-#include <atlconv.h>
+#include "SearchPaths.h"
+#include <new>
+#include <utility>
 
-const std::vector<std::wstring>& CMaskPatterns::For(const std::wstring& sPath, const std::vector<CString>& masks)
+namespace {
+
+// The mask in UTF-16 as the thread's ANSI code page reads it, strictly where the code page
+// allows that (some take no flags at all); false when it holds a sequence invalid there.
+bool ToWide(LPCSTR pszMask, std::wstring& sWide)
+{
+    DWORD dwFlags = MB_ERR_INVALID_CHARS;
+    int nChars = MultiByteToWideChar(CP_THREAD_ACP, dwFlags, pszMask, -1, nullptr, 0);
+    if (nChars == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+        dwFlags = 0;
+        nChars = MultiByteToWideChar(CP_THREAD_ACP, dwFlags, pszMask, -1, nullptr, 0);
+    }
+    if (nChars == 0)
+        return false;
+    sWide.resize(static_cast<size_t>(nChars));
+    if (MultiByteToWideChar(CP_THREAD_ACP, dwFlags, pszMask, -1, &sWide[0], nChars) != nChars)
+        return false;
+    sWide.resize(static_cast<size_t>(nChars) - 1);
+    return true;
+}
+
+} // namespace
+
+bool CMaskPatterns::IsMadeFor(const std::wstring& sPath) const
 {
     const size_t nFolder = SylvanetFileNameStart(sPath);
-    const LCID lcid = GetThreadLocale();
-    if (m_bMade && lcid == m_lcid && sPath.compare(0, nFolder, m_sFolder) == 0 && m_sFolder.size() == nFolder &&
-        masks == m_masks)
-        return m_patterns;
+    return m_bMade && GetThreadLocale() == m_lcid && m_sFolder.size() == nFolder &&
+           sPath.compare(0, nFolder, m_sFolder) == 0;
+}
+
+void CMaskPatterns::Begin(const std::wstring& sPath)
+{
     m_bMade = false;
     m_patterns.clear();
-    for (const CString& sMask : masks) {
-        std::wstring sPattern;
-        SylvanetContain(S_FALSE, [&] {
-            sPattern = SylvanetSearchPattern(sPath, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
-            if (!sPattern.empty())
-                sPattern = SylvanetLiteralPath(sPattern);
-            return S_OK;
-        });
-        m_patterns.push_back(std::move(sPattern));
+    m_masks.clear();
+    m_sFolder.assign(sPath, 0, SylvanetFileNameStart(sPath));
+    m_lcid = GetThreadLocale();
+}
+
+// A mask whose pattern cannot be made, for want of memory too, finds nothing; the list's
+// other masks are still tried.
+void CMaskPatterns::Add(const std::wstring& sPath, LPCSTR pszMask)
+{
+    m_masks.emplace_back(pszMask);
+    std::wstring sPattern;
+    try {
+        std::wstring sMask;
+        if (ToWide(pszMask, sMask))
+            sPattern = SylvanetSearchPattern(sPath, sMask);
+        if (!sPattern.empty())
+            sPattern = SylvanetLiteralPath(sPattern);
+    } catch (const std::bad_alloc&) {
+        sPattern.clear();
     }
-    m_sFolder.assign(sPath, 0, nFolder);
-    m_masks = masks;
-    m_lcid = lcid;
-    m_bMade = true;
-    return m_patterns;
+    m_patterns.push_back(std::move(sPattern));
 }

@@ -1,144 +1,14 @@
 // The shared mask searches (CMaskSearchCache) against one search per file
-// (COneSearchPerFile), on random real folders before and after random changes: each
-// search on its own, and the filter's decisions with and without shared searches.
-#include "ControlTestSupport.h"
-#include "FakeShellItem.h"
+// (COneSearchPerFile), on random real folders before and after random changes, and what
+// the shared searches cost: the searches read, the entries held, the bound.
 #include "MaskSearchCache.h"
-#include "SylvanetPaths.h"
-#include <atlconv.h>
-#include <algorithm>
-#include <random>
+#include "RandomFolder.h"
+#include "SearchPaths.h"
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-const wchar_t* const kStemChars = L"abcXYZ01 _-.\u00e9\u00c9\u03c3\u03a3";
-const wchar_t* const kExtensions[] = {L"",     L".txt",  L".TXT", L".Txt", L".cpp", L".h",   L".H",
-                                      L".hpp", L".c",    L".tx",  L".txtx", L".a.b", L"..txt", L".markdown"};
-const char* const kMasks[] = {"*.txt", "*.TXT", "*.h",   "*.cpp",   "*.*",     "*",
-                              "*.c*",  "?.h",   "a*",    "*.tx?",   "sub\\*.h", "C:\\elsewhere\\*.cpp",
-                              "/x/*.txt", "*.", "",      "dir\\",   "*.txt:s", ".*",
-                              "*.a.b", "*.b",   "A?c.*", "*.markdown"};
-const DWORD kHideSets[] = {0x1106, 0, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY,
-                           FILE_ATTRIBUTE_ARCHIVE};
-const DWORD kAttributeBits[] = {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
-                                FILE_ATTRIBUTE_ARCHIVE};
-
-// A random folder: files and a few subfolders (one of them with a name long
-// enough to take its files past MAX_PATH), changed at random between checks.
-class RandomFolder {
-public:
-    explicit RandomFolder(unsigned seed) : m_random(seed)
-    {
-        m_folders = {m_temp.Path(), m_temp.Folder(L"sub"), m_temp.Folder(std::wstring(230, L'l'))};
-        for (int i = 0; i < 60; ++i)
-            Create();
-    }
-
-    std::mt19937& Random() { return m_random; }
-    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-
-    // Every entry of every folder, a variant of each in other case, and names that do not exist.
-    std::vector<std::wstring> Queries()
-    {
-        std::vector<std::wstring> paths;
-        for (const std::wstring& folder : m_folders) {
-            for (const std::wstring& path : Entries(folder)) {
-                paths.push_back(path);
-                paths.push_back(OtherCase(path));
-            }
-            paths.push_back(folder + L"\\missing" + kExtensions[Pick(14)]);
-        }
-        return paths;
-    }
-
-    // Creates, deletes, renames (in case alone, too) and re-attributes entries.
-    void Change(bool bNamesToo)
-    {
-        for (int n = 3 + Pick(8); n > 0; --n) {
-            std::vector<std::wstring> entries = Entries(m_folders[Pick(3)]);
-            const std::wstring victim = entries.empty() ? std::wstring() : entries[Pick(static_cast<int>(entries.size()))];
-            switch (bNamesToo ? Pick(5) : 4) {
-            case 0:
-                Create();
-                break;
-            case 1:
-                if (!victim.empty())
-                    DeleteFileW(SylvanetLiteralPath(victim).c_str());
-                break;
-            case 2:
-                if (!victim.empty())
-                    MoveFileW(SylvanetLiteralPath(victim).c_str(),
-                              SylvanetLiteralPath(victim.substr(0, victim.rfind(L'\\') + 1) + Name()).c_str());
-                break;
-            case 3:
-                if (!victim.empty())
-                    MoveFileW(SylvanetLiteralPath(victim).c_str(), SylvanetLiteralPath(OtherCase(victim)).c_str());
-                break;
-            default:
-                if (!victim.empty())
-                    SetFileAttributesW(SylvanetLiteralPath(victim).c_str(), Attributes());
-                break;
-            }
-        }
-    }
-
-private:
-    std::wstring Name()
-    {
-        std::wstring stem;
-        for (int n = 1 + Pick(6); n > 0; --n)
-            stem += kStemChars[Pick(static_cast<int>(wcslen(kStemChars)))];
-        return stem + kExtensions[Pick(14)];
-    }
-
-    DWORD Attributes()
-    {
-        DWORD dw = 0;
-        for (DWORD bit : kAttributeBits)
-            if (Pick(3) == 0)
-                dw |= bit;
-        return dw ? dw : FILE_ATTRIBUTE_NORMAL;
-    }
-
-    void Create()
-    {
-        const std::wstring path = m_folders[Pick(3)] + L"\\" + Name();
-        HANDLE h = CreateFileW(SylvanetLiteralPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
-        SetFileAttributesW(SylvanetLiteralPath(path).c_str(), Attributes());
-    }
-
-    std::wstring OtherCase(std::wstring path)
-    {
-        for (size_t i = path.rfind(L'\\') + 1; i < path.size(); ++i)
-            if (Pick(2) == 0)
-                path[i] = static_cast<wchar_t>(iswupper(path[i]) ? towlower(path[i]) : towupper(path[i]));
-        return path;
-    }
-
-    static std::vector<std::wstring> Entries(const std::wstring& folder)
-    {
-        std::vector<std::wstring> paths;
-        WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW(SylvanetLiteralPath(folder + L"\\*").c_str(), &data);
-        if (h == INVALID_HANDLE_VALUE)
-            return paths;
-        do {
-            if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
-                paths.push_back(folder + L"\\" + data.cFileName);
-        } while (FindNextFileW(h, &data));
-        FindClose(h);
-        return paths;
-    }
-
-    TempFolder m_temp;
-    std::mt19937 m_random;
-    std::vector<std::wstring> m_folders;
-};
 
 // Files f0 to f<n-1>: two in three ".txt", the others ".cpp", every seventh hidden.
 std::vector<std::wstring> MixedFiles(TempFolder& temp, int n)
@@ -150,52 +20,21 @@ std::vector<std::wstring> MixedFiles(TempFolder& temp, int n)
     return files;
 }
 
-std::string Narrow(const std::wstring& s)
-{
-    return std::string(CW2A(s.c_str(), CP_UTF8));
-}
-
-// A control's filter asked about every query, sharing searches or not.
-class FilterUnderTest {
-public:
-    FilterUnderTest(const std::vector<CString>& masks, DWORD dwHide, bool bShare)
-    {
-        m_ctrl.m_FilenameMasks = masks;
-        m_ctrl.m_dwFileAttributesToHide = dwHide;
-        m_ctrl.SetShareMaskSearches(bShare);
-        m_pFilter = new CNameSpaceTreeControlFilter(&m_ctrl);
-    }
-    ~FilterUnderTest() { m_pFilter->Release(); }
-    FilterUnderTest(const FilterUnderTest&) = delete;
-    FilterUnderTest& operator=(const FilterUnderTest&) = delete;
-
-    HRESULT Decide(const std::wstring& path) { return m_pFilter->IncludeItem(MakeFakeFileItem(path).p); }
-
-private:
-    CProbeSylvanet m_ctrl;
-    CNameSpaceTreeControlFilter* m_pFilter;
-};
-
-// Every query decided by the sharing filter as by the plain one, and every mask's
-// search answered by a cache of its own as by one search; returns the mismatches.
-std::string Mismatches(const std::vector<CString>& masks, DWORD dwHide, FilterUnderTest& shared,
-                       FilterUnderTest& plain, CMaskSearchCache& cache, RandomFolder& folder)
+// Every mask's search for every query answered by the cache as by one search; the mismatches.
+std::string Mismatches(const std::vector<std::string>& masks, DWORD dwHide, CMaskSearchCache& cache,
+                       RandomFolder& folder)
 {
     std::string report;
     COneSearchPerFile each;
     for (const std::wstring& path : folder.Queries()) {
-        const HRESULT expected = plain.Decide(path);
-        if (shared.Decide(path) != expected)
-            report += (expected == S_OK ? "  hid " : "  showed ") + Narrow(path) + "\n";
-        for (const CString& sMask : masks) {
-            const std::wstring pattern = SylvanetSearchPattern(path, std::wstring(CA2W(sMask, CP_THREAD_ACP)));
+        for (const std::string& mask : masks) {
+            const std::wstring pattern = SylvanetSearchPattern(path, std::wstring(mask.begin(), mask.end()));
             if (pattern.empty())
                 continue;
             const std::wstring search = SylvanetLiteralPath(pattern);
             const bool found = each.Finds(search, path.c_str(), dwHide);
             if (cache.Finds(search, path.c_str(), dwHide) != found)
-                report += (found ? "  search missed " : "  search wrongly found ") + Narrow(path) + " under " +
-                          sMask.GetString() + "\n";
+                report += (found ? "  search missed " : "  search wrongly found ") + Utf8(path) + " under " + mask + "\n";
         }
     }
     return report;
@@ -206,25 +45,22 @@ std::string Mismatches(const std::vector<CString>& masks, DWORD dwHide, FilterUn
 // Random folders, mask lists and hide rules; each checked at once after a change
 // of names, whatever the folder's stamp says of it, and after attribute changes
 // alone, which leave the stamp as it was.
-TEST(MaskSearchCache, DecidesAsOneSearchPerFile)
+TEST(MaskSearchCache, AnswersAsOneSearchPerFile)
 {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         RandomFolder folder(seed);
-        std::vector<CString> masks;
-        for (int n = folder.Pick(4); n >= 0; --n)
-            masks.push_back(kMasks[folder.Pick(static_cast<int>(std::size(kMasks)))]);
-        const DWORD dwHide = kHideSets[folder.Pick(static_cast<int>(std::size(kHideSets)))];
-        FilterUnderTest shared(masks, dwHide, true), plain(masks, dwHide, false);
+        const std::vector<std::string> masks = folder.PickMasks();
+        const DWORD dwHide = folder.PickAttributesToHide();
         CMaskSearchCache cache;
         std::string text;
-        for (const CString& sMask : masks)
-            text += std::string(sMask.GetString()) + ";";
+        for (const std::string& mask : masks)
+            text += mask + ";";
         for (int round = 0; round < 4; ++round) {
-            EXPECT_EQ("", Mismatches(masks, dwHide, shared, plain, cache, folder)) << "seed " << seed << ", masks " << text << ", round " << round;
+            EXPECT_EQ("", Mismatches(masks, dwHide, cache, folder)) << "seed " << seed << ", masks " << text << ", round " << round;
             folder.Change(true);
-            EXPECT_EQ("", Mismatches(masks, dwHide, shared, plain, cache, folder)) << "seed " << seed << ", right after a change";
+            EXPECT_EQ("", Mismatches(masks, dwHide, cache, folder)) << "seed " << seed << ", right after a change";
             folder.Change(false);
-            EXPECT_EQ("", Mismatches(masks, dwHide, shared, plain, cache, folder)) << "seed " << seed << ", after attribute changes";
+            EXPECT_EQ("", Mismatches(masks, dwHide, cache, folder)) << "seed " << seed << ", after attribute changes";
         }
     }
 }
@@ -277,8 +113,8 @@ TEST(MaskSearchCache, FolderBeyondTheBoundIsSearchedAtEachCall)
         for (const wchar_t* mask : {L"*.txt", L"*.cpp", L"f1*"}) {
             const std::wstring search = SylvanetLiteralPath(SylvanetSearchPattern(path, mask));
             const bool expected = each.Finds(search, path.c_str(), 0x1106);
-            EXPECT_EQ(expected, bounded.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
-            EXPECT_EQ(expected, roomy.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
+            EXPECT_EQ(expected, bounded.Finds(search, path.c_str(), 0x1106)) << Utf8(path);
+            EXPECT_EQ(expected, roomy.Finds(search, path.c_str(), 0x1106)) << Utf8(path);
         }
     }
     EXPECT_EQ(0u, bounded.GetEntryCount());
@@ -318,7 +154,7 @@ TEST(MaskSearchCache, ExpectedSearchesAreReadTogether)
         cache.Expect(patterns);
         for (const std::wstring& pattern : patterns)
             EXPECT_EQ(each.Finds(pattern, path.c_str(), 0x1106), cache.Finds(pattern, path.c_str(), 0x1106))
-                << Narrow(path);
+                << Utf8(path);
     }
     EXPECT_EQ(5ul, cache.GetSearchCount()) << "a listing, the three searches and the listing that checks them";
 }
