@@ -303,7 +303,8 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
     sei.nShow = SW_SHOWNORMAL;
     if (ShellExecuteExA(&sei))
         return S_OK;
-    return static_cast<HRESULT>(0x80070000 | GetLastError());
+    const DWORD dwError = GetLastError();
+    return dwError != ERROR_SUCCESS ? HRESULT_FROM_WIN32(dwError) : E_FAIL;
 }
 
 void CSylvanet::Redraw()
