@@ -40,3 +40,10 @@ void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
 }
+
+void ClickWithMouse(POINT screen)
+{
+    MouseTo(screen, 0);
+    MouseTo(screen, MOUSEEVENTF_LEFTDOWN);
+    MouseTo(screen, MOUSEEVENTF_LEFTUP);
+}
