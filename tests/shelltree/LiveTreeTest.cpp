@@ -2,7 +2,7 @@
 // selection and expansion kept, the folders watched exactly while shown, a burst of 10,000
 // files, and random sequences of changes compared with a tree built afresh.
 #include "ShellTreeFixtures.h"
-#include "FolderWatcher.h"
+#include "live/FolderWatcher.h"
 #include "ShellTree.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>

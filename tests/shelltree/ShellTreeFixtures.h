@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "ComRef.h"
+#include "base/ComRef.h"
 #include "ShellTree.h"
 #include <gtest/gtest.h>
 
