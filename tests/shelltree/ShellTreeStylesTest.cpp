@@ -3,6 +3,8 @@
 // drawn. Styles that map to a tree-view style Wine's tree view lacks are given by the control.
 #include "ShellTreeFixtures.h"
 #include "ShellTree.h"
+#include "MouseDrag.h"
+#include "PumpUntil.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <windowsx.h>
@@ -405,6 +407,57 @@ TEST_F(ShellTreeStyles, RowButtonsGoWithTheRowUnderTheMouse)
     ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
     RedrawWindow(t.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(0, pixels(t.tree, client, reddish));
+}
+
+namespace {
+
+BOOL CALLBACK noteShownTip(HWND h, LPARAM out)
+{
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, ARRAYSIZE(cls));
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0 || !IsWindowVisible(h))
+        return TRUE;
+    *reinterpret_cast<HWND*>(out) = h;
+    return FALSE;
+}
+
+// The thread's info tip when it is shown, else null.
+HWND shownTip()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), noteShownTip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+} // namespace
+
+// A tip stands below the pointer over the rows after it; it passes the mouse through: a click on
+// it selects the row under it, and moving there takes the tip away.
+TEST_F(ShellTreeStyles, AClickOnAShownTipReachesTheRowUnderIt)
+{
+    for (const wchar_t* name : {L"a1", L"a2", L"a3", L"a4", L"a5"})
+        files.add(name);
+    Tree t(parent.get(), {0, 0, 380, 400}, baseStyle, NSTCS2_DEFAULT, sink);
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    SetForegroundWindow(parent.get());
+    UpdateWindow(t.tree);
+    const HTREEITEM rested = row(t.tree, {L"a1"});
+    mouse(t.tree, labelCentre(t.tree, rested));
+    ASSERT_TRUE(PumpUntil([] { return shownTip() != nullptr; }, 3000)) << "the tip shows";
+    RECT tip = {};
+    GetWindowRect(shownTip(), &tip);
+    TVHITTESTINFO hit = {};
+    hit.pt = {tip.left + 8, (tip.top + tip.bottom) / 2};
+    const POINT screen = hit.pt;
+    ScreenToClient(t.tree, &hit.pt);
+    const HTREEITEM covered = TreeView_HitTest(t.tree, &hit);
+    ASSERT_NE(nullptr, covered) << "the tip covers a row";
+    ASSERT_NE(rested, covered);
+
+    ClickWithMouse(screen);
+    EXPECT_TRUE(PumpUntil([&] { return TreeView_GetSelection(t.tree) == covered; }, 3000))
+        << "the click reached the row under the tip";
+    EXPECT_EQ(nullptr, shownTip()) << "the pointer moved: the tip went";
 }
 
 TEST_F(ShellTreeStyles, TheEmptyLineIsNoItemToTheInterface)
