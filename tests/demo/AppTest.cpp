@@ -162,7 +162,7 @@ TEST(DemoApp, TreeFillsTheViewThroughEveryResize)
     const SIZE sizes[] = {{400, 300}, {153, 97}, {640, 120}, {120, 480}};
     for (const SIZE& size : sizes) {
         pChild->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        Pump();
+        PumpMessages();
         CRect client, tree;
         pView->GetClientRect(&client);
         ::GetWindowRect(TreeWindow(pView), &tree);
@@ -170,7 +170,7 @@ TEST(DemoApp, TreeFillsTheViewThroughEveryResize)
         EXPECT_EQ(client, tree) << "frame " << size.cx << "x" << size.cy;
     }
     app.Frame()->MDIMaximize(pChild);
-    Pump();
+    PumpMessages();
     CRect client, tree;
     pView->GetClientRect(&client);
     ::GetWindowRect(TreeWindow(pView), &tree);
@@ -197,10 +197,10 @@ TEST(DemoApp, ActivatingAWindowPutsTheFocusInItsTree)
     app.Frame()->SetForegroundWindow();
     EXPECT_TRUE(focusIn(pSecond));
     app.Frame()->MDIActivate(pFirstChild);
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(focusIn(pFirst));
     app.Frame()->MDINext();
-    Pump();
+    PumpMessages();
     EXPECT_EQ(pSecondChild, app.Frame()->MDIGetActive());
     EXPECT_TRUE(focusIn(pSecond));
 }
@@ -223,12 +223,12 @@ TEST(DemoApp, ToolbarButtonsFollowTheirHandlers)
         {ID_EDIT_CUT, false, false}, {ID_EDIT_COPY, false, false}, {ID_EDIT_PASTE, false, false},
         {ID_FILE_PRINT, false, false}, {ID_APP_ABOUT, true, true},
     };
-    Pump(100);
+    PumpMessages(100);
     for (const Case& c : cases)
         EXPECT_EQ(c.withWindow, enabled(c.id)) << "with a window, button " << c.id;
     app.Command(ID_FILE_CLOSE);
     ASSERT_EQ(0, app.ChildCount());
-    Pump(100);
+    PumpMessages(100);
     for (const Case& c : cases)
         EXPECT_EQ(c.withoutWindow, enabled(c.id)) << "without a window, button " << c.id;
 }
@@ -239,7 +239,7 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     CStatusBar& bar = pFrame->m_wndStatusBar;
-    Pump(100);
+    PumpMessages(100);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
 
     // The prompt with an em dash comes through the ANSI code page.
@@ -273,7 +273,7 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
         EXPECT_EQ(c.prompt, std::string(bar.GetPaneText(0))) << "item " << c.id;
     }
     pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
-    Pump(100);
+    PumpMessages(100);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
 }
 
@@ -283,14 +283,14 @@ TEST(DemoApp, StatusBarIsPaintedAgainWhenTheFrameIsMaximised)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     pFrame->SetWindowPos(nullptr, 0, 0, 640, 400, SWP_NOZORDER);
-    Pump(200);
+    PumpMessages(200);
     CStatusBar& bar = pFrame->m_wndStatusBar;
     CRect left;
     bar.GetClientRect(&left);
     left.right = left.left + 120;
     ASSERT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" before";
     pFrame->ShowWindow(SW_MAXIMIZE);
-    Pump(300);
+    PumpMessages(300);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
     bar.GetClientRect(&left);
     left.right = left.left + 120;
@@ -306,7 +306,7 @@ TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     pFrame->SetForegroundWindow();
-    Pump(100);
+    PumpMessages(100);
     CSylvanetDemoView* pView = app.ActiveView();
     ASSERT_NE(nullptr, pView);
     HWND focus = ::GetFocus();
@@ -318,11 +318,11 @@ TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
         g_pBar = &pFrame->m_wndStatusBar;
         UINT_PTR timer = SetTimer(nullptr, 0, 150, NextMenuStep);
         PressKey(startKey);
-        Pump(1500);
+        PumpMessages(1500);
         KillTimer(nullptr, timer);
         if (InMenuMode())
             EndMenu();
-        Pump();
+        PumpMessages();
         ASSERT_EQ(5u, seen.size()) << "key " << startKey;
         EXPECT_TRUE(seen[0].barSelected && !seen[0].popupOpen) << "key " << startKey << " selects the menu bar";
         EXPECT_TRUE(seen[1].popupOpen) << "Down opens the menu";
@@ -349,22 +349,22 @@ TEST(DemoApp, TheMainTitleAndTheWindowMenuFollowTheActiveDocument)
         return std::string(sz);
     };
     pFrame->MDIMaximize(pFrame->MDIGetActive());
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - [Document1]", title());
     ASSERT_NE(nullptr, app.App().OpenDocumentFile(Narrow(folder.PathOf(L"sample.cpp")).c_str()));
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - [sample.cpp]", title());
 
     CDocument* pDoc = pFrame->MDIGetActive()->GetActiveDocument();
     ASSERT_TRUE(pDoc->DoSave(Narrow(folder.PathOf(L"renamed.cpp")).c_str()));
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - [renamed.cpp]", title());
     HMENU hWindow = FindPopup(pFrame, {"&Window"});
     EXPECT_EQ("&1 Document1", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD));
     EXPECT_EQ("&2 renamed.cpp", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD + 1));
 
     pFrame->MDIRestore(pFrame->MDIGetActive());
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - renamed.cpp", title());
     app.Command(ID_FILE_CLOSE);
     DeleteFileW(folder.PathOf(L"renamed.cpp").c_str());
@@ -661,7 +661,7 @@ TEST(DemoApp, DISABLED_Screenshots)
     HWND hFrame = pFrame->GetSafeHwnd();
     pFrame->SetWindowPos(nullptr, 0, 0, 760, 520, SWP_NOZORDER);
     pFrame->SetForegroundWindow();
-    Pump(300);
+    PumpMessages(300);
     std::vector<std::function<void()>> steps;
     g_pShotSteps = &steps;
     UINT_PTR timer = SetTimer(nullptr, 0, 300, NextShotStep);
@@ -672,7 +672,7 @@ TEST(DemoApp, DISABLED_Screenshots)
     keybd_event(VK_MENU, 0, 0, 0);
     Type('T');
     keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-    Pump(3000);
+    PumpMessages(3000);
 
     // The dialogs, over the frame.
     for (auto shot : {std::make_pair(UINT(ID_TOOLS_FILENAMEMASK), "mask-dialog"),
@@ -685,7 +685,7 @@ TEST(DemoApp, DISABLED_Screenshots)
                      PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
                  }};
         app.Command(shot.first);
-        Pump(300);
+        PumpMessages(300);
     }
 
     // Files shown, a folder selected deep in the tree, the document window maximised.
@@ -701,7 +701,7 @@ TEST(DemoApp, DISABLED_Screenshots)
     ASSERT_TRUE(res);
     tree.SelectItem(res, false);
     tree.GetTreeControl()->EnsureItemVisible(ItemFromPath(source + L"\\demo"));
-    Pump(1500);
+    PumpMessages(1500);
     Shoot(hFrame, "files-shown");
     KillTimer(nullptr, timer);
     g_pShotSteps = nullptr;

@@ -10,7 +10,7 @@ protected:
     {
         ASSERT_TRUE(m_app.Started());
         m_app.Frame()->SetForegroundWindow();
-        Pump(100);
+        PumpMessages(100);
         ASSERT_TRUE(FocusInTree()) << "the tree has the focus";
     }
     bool FocusInTree()
@@ -65,7 +65,7 @@ TEST_F(KeyboardTest, F5InTheTreeRebuildsItKeepingTheSelection)
     ASSERT_FALSE(Contains(ChildNames(tree, FirstRoot(tree)), L"Hidden"));
     CComPtr<IShellItem> a = ItemFromPath(folder.PathOf(L"A"));
     ASSERT_EQ(S_OK, tree.SelectItem(a, true));
-    Pump();
+    PumpMessages();
     // The setter only stores the rule; only a rebuild shows its effect.
     tree.SetFolderAttributesToHide(0);
     ASSERT_FALSE(Contains(ChildNames(tree, FirstRoot(tree)), L"Hidden"));

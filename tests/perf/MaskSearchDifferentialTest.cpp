@@ -150,11 +150,6 @@ std::vector<std::wstring> MixedFiles(TempFolder& temp, int n)
     return files;
 }
 
-std::string Narrow(const std::wstring& s)
-{
-    return std::string(CW2A(s.c_str(), CP_UTF8));
-}
-
 // A control's filter asked about every query, sharing searches or not.
 class FilterUnderTest {
 public:

@@ -18,40 +18,46 @@ std::string describe(const FolderChange& change)
     static const char* const kinds[] = {"added", "removed", "modified", "renamed", "overflow"};
     std::string text = kinds[static_cast<int>(change.kind)];
     if (!change.name.empty())
-        text += " " + narrow(change.name);
+        text += " " + Narrow(change.name);
     if (!change.newName.empty())
-        text += " -> " + narrow(change.newName);
+        text += " -> " + Narrow(change.newName);
     return text;
 }
 
-// A message-only window that takes the watcher's records when told they wait.
+// A message-only window that takes the watcher's records when told they wait, while `collect`
+// is waiting for them.
 class RecordWindow {
 public:
-    RecordWindow() : hwnd(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+    RecordWindow() : hwnd(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
+    {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    }
     ~RecordWindow() { DestroyWindow(hwnd); }
     HWND get() const { return hwnd; }
 
     // Pumps until `count` records arrived or `ms` passed; returns what arrived.
     std::vector<std::string> collect(FolderWatcher& watcher, size_t count, DWORD ms = 3000)
     {
-        const ULONGLONG until = GetTickCount64() + ms;
-        while (seen.size() < count && GetTickCount64() < until) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.hwnd == hwnd && msg.message == recordsMessage) {
-                    for (const FolderChange& change : watcher.take())
-                        seen.push_back(describe(change));
-                } else {
-                    DispatchMessageW(&msg);
-                }
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
+        taking = &watcher;
+        PumpUntil([&] { return seen.size() >= count; }, ms);
+        taking = nullptr;
         return std::exchange(seen, {});
     }
 
 private:
+    static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<RecordWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (msg != recordsMessage || !self || !self->taking)
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        for (const FolderChange& change : self->taking->take())
+            self->seen.push_back(describe(change));
+        return 0;
+    }
+
     HWND hwnd;
+    FolderWatcher* taking = nullptr;
     std::vector<std::string> seen;
 };
 
@@ -187,7 +193,6 @@ TEST(FolderWatcher, AWatchFromAnEnumerationReportsWhatDiffersFromItOfTheKindsItG
             SetFileAttributesW(files.path(L"hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
             files.add(L"new\\");
             files.add(L"written\\inside.txt");
-            Sleep(100);
         }
         std::vector<std::string> seen = window.collect(watcher, c.expected.size());
         std::sort(seen.begin(), seen.end());
@@ -213,14 +218,14 @@ TEST(FolderWatcher, StoppedWatchesReportNothingAndEachWatchKeepsItsId)
     EXPECT_EQ(0u, watcher.watch(files.path(L"missing"))) << "a folder that is not there";
     EXPECT_EQ(0u, watcher.watch(L""));
     EXPECT_EQ(2u, watcher.watchCount());
-    window.collect(watcher, 1, 200);
 
     watcher.unwatch(a);
     watcher.unwatch(a);  // twice is harmless
     EXPECT_EQ(1u, watcher.watchCount());
     files.add(L"a\\one.txt");
     files.add(L"b\\two.txt");
-    EXPECT_EQ(std::vector<std::string>{"added two.txt"}, window.collect(watcher, 2, 800));
+    // The watches are looked at in the order they began: a record of "a" would come first.
+    EXPECT_EQ(std::vector<std::string>{"added two.txt"}, window.collect(watcher, 1));
     const UINT again = watcher.watch(files.path(L"a"));
     EXPECT_GT(again, b) << "ids are never reused";
 }
@@ -236,21 +241,20 @@ TEST(FolderWatcher, GoingLeavesNoThreadNoHandleAndPostsNothingMore)
         FolderWatcher watcher(window.get(), recordsMessage);
         for (const wchar_t* name : {L"a", L"b", L"c"})
             ASSERT_NE(0u, watcher.watch(files.path(name)));
-        window.collect(watcher, 1, 200);
         files.add(L"a\\x.txt");
         EXPECT_EQ(1u, window.collect(watcher, 1).size());
         // A watched folder that is deleted goes (its watch lets go of it) and ends its own watch.
         RemoveDirectoryW(files.path(L"c").c_str());
-        const ULONGLONG until = GetTickCount64() + 3000;
-        while (GetFileAttributesW(files.path(L"c").c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < until)
-            window.collect(watcher, 1, 50);
+        PumpUntil([&] {
+            window.collect(watcher, 1, 0);
+            return GetFileAttributesW(files.path(L"c").c_str()) == INVALID_FILE_ATTRIBUTES;
+        }, 3000);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"c").c_str()));
         files.add(L"b\\pending.txt");  // records still on their way when the watcher goes
     }
     EXPECT_EQ(before, countProcess()) << "handles " << before.handles << " -> " << countProcess().handles
                                       << ", threads " << before.threads << " -> " << countProcess().threads;
-    MSG msg;
-    Sleep(200);
+    MSG msg;  // the watcher's thread has ended: what it posted is in the queue
     EXPECT_FALSE(PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE) &&
                  PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE))
         << "at most the message posted before the watcher went";

@@ -3,6 +3,7 @@
 // drawn. Styles that map to a tree-view style Wine's tree view lacks are given by the control.
 #include "ShellTreeFixtures.h"
 #include "ShellTree.h"
+#include "ShellTreeInfoTip.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <windowsx.h>
@@ -76,7 +77,7 @@ public:  // the cases' measures reach the fixture
             PostMessageW(tree, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(point.x, point.y));
             PostMessageW(tree, up, 0, MAKELPARAM(point.x, point.y));
         }
-        pump();
+        PumpMessages();
         UpdateWindow(tree);
     }
     static void click(HWND tree, HTREEITEM at) { mouse(tree, labelCentre(tree, at), WM_LBUTTONDOWN, WM_LBUTTONUP); }
@@ -187,12 +188,11 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
          true,
          [](ShellTreeStyles& f, Tree& t) {
              mouse(t.tree, labelCentre(t.tree, f.row(t.tree, {L"file"})));
-             // The mouse rests there; the case without tips waits the whole while.
-             const DWORD begun = GetTickCount();
-             while (f.sink.calls("OnGetToolTip file").empty() && GetTickCount() - begun < 3000) {
-                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-                 pump();
-             }
+             // The mouse rests there: the rest timer, when the move set it, is run at once.
+             if (!KillTimer(t.tree, shelltree::InfoTip::restTimer))
+                 return 0;
+             SendMessageW(t.tree, WM_TIMER, shelltree::InfoTip::restTimer, 0);
+             PumpMessages();
              return static_cast<int>(f.sink.calls("OnGetToolTip file").size());
          }},
         {"the tab button reports its own hit-test value", NSTCSTYLE(NSTCS_SHOWTABSBUTTON), NSTCS2_DEFAULT, NSTCEHT_ONITEMTABBUTTON,
@@ -229,7 +229,7 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
              MapWindowPoints(t.tree, host, &point, 1);
              PostMessageW(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
              PostMessageW(host, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
-             pump();
+             PumpMessages();
              int state = -1;
              t.control->GetItemCustomState(f.files.item(L"file").get(), &state);
              return state;

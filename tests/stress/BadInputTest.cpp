@@ -101,7 +101,7 @@ TEST(StressBadInput, GeneratedMaskTextsKeepTheTextFormRulesAndNeverThrow)
         {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
         {L"readonly.txt", FILE_ATTRIBUTE_READONLY},
     };
-    StressFolder folder(L"masks");
+    TempFolder folder(L"masks");
     std::vector<CComPtr<IShellItem>> items;
     for (const FilterFile& f : files) {
         ASSERT_TRUE(MakeFile(folder / f.name, "x"));

@@ -1,6 +1,7 @@
-// File helpers shared by the suites.
+// File helpers shared by the suites (see TestFiles.h).
 #include "TestFiles.h"
-#include <windows.h>
+#include <gtest/gtest.h>
+#include <cwchar>
 
 std::wstring ExtendedPath(const std::wstring& path)
 {
@@ -39,4 +40,58 @@ void RemoveTree(const std::string& path)
     if (length > 1)
         MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0], length);
     RemoveTree(wide);
+}
+
+TempFolder::TempFolder(const wchar_t* tag)
+{
+    static LONG s_serial = 0;
+    wchar_t temp[MAX_PATH] = L"";
+    const DWORD length = GetTempPathW(MAX_PATH, temp);
+    EXPECT_TRUE(length > 0 && length < MAX_PATH) << "no temporary folder";
+    wchar_t name[96];
+    swprintf(name, 96, L"sylvanet-%ls-%lu-%ld", tag, GetCurrentProcessId(), InterlockedIncrement(&s_serial));
+    m_path = std::wstring(temp) + name;
+    RemoveTree(m_path);
+    EXPECT_TRUE(CreateDirectoryW(ExtendedPath(m_path).c_str(), nullptr)) << Narrow(m_path);
+}
+
+TempFolder::~TempFolder()
+{
+    RemoveTree(m_path);
+}
+
+std::wstring TempFolder::File(const std::wstring& name, DWORD attributes)
+{
+    std::wstring path = *this / name;
+    const bool folder = path.back() == L'\\';
+    if (folder)
+        path.pop_back();
+    for (size_t slash = path.find(L'\\', m_path.size() + 1); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1))
+        CreateDirectoryW(ExtendedPath(path.substr(0, slash)).c_str(), nullptr);
+    const std::wstring ext = ExtendedPath(path);
+    if (folder) {
+        CreateDirectoryW(ext.c_str(), nullptr);
+    } else {
+        HANDLE h = CreateFileW(ext.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, h) << Narrow(path);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    if (attributes)
+        SetFileAttributesW(ext.c_str(), attributes);
+    return path;
+}
+
+std::wstring TempFolder::Folder(const std::wstring& name, DWORD attributes)
+{
+    return File(name + L"\\", attributes);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
 }

@@ -164,7 +164,8 @@ TEST_F(LoopTest, FileOpenOffersTheTemplateFilterAndOpensTheChosenFile)
 {
     app_ = new CTestApp;
     ASSERT_TRUE(app_->InitInstance());
-    std::string folder = MakeTempFolder();
+    TempFolder temp(L"fwapp");
+    const std::string folder = Narrow(temp.Path());
     std::string path = folder + "\\chosen.cpp";
     WriteFileBytes(path, "x");
 
@@ -183,7 +184,6 @@ TEST_F(LoopTest, FileOpenOffersTheTemplateFilterAndOpensTheChosenFile)
     EXPECT_EQ("chosen.cpp", WindowText(frame->MDIGetActive()->m_hWnd));
     EXPECT_EQ("x", ReadFileBytes(path));
     fw::EndApplication();
-    RemoveTree(folder);
 }
 
 TEST_F(LoopTest, OleStartFailsOnAThreadOfAnotherApartment)
