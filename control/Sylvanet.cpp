@@ -3,7 +3,7 @@
 #include "Sylvanet.h"
 #include "SylvanetModule.h"
 #include "MaskPatterns.h"
-#include "../shelltree/ComRef.h"
+#include "ItemIdList.h"
 #include <shlobj.h>
 #include <shlwapi.h>
 #include <memory>
@@ -275,8 +275,8 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
         return E_FAIL;
     if (!pItem)
         return E_INVALIDARG;
-    shelltree::IdList pidl;
-    HRESULT hr = SHGetIDListFromObject(pItem, pidl.put());
+    CItemIdList pidl;
+    HRESULT hr = SHGetIDListFromObject(pItem, pidl.Put());
     if (FAILED(hr))
         return hr;
 
@@ -284,7 +284,7 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
     sei.cbSize = sizeof(sei);
     sei.fMask = SEE_MASK_INVOKEIDLIST;
     sei.hwnd = pParent->GetSafeHwnd();
-    sei.lpIDList = pidl.get();
+    sei.lpIDList = pidl.Get();
     sei.nShow = SW_SHOWNORMAL;
     if (ShellExecuteExA(&sei))
         return S_OK;

@@ -1,6 +1,8 @@
 // SylvanetInitialize: the process's one decision of which namespace tree control CSylvanet
-// makes. Ours stands in where the host's own control is Wine's, which never asks the filter.
+// makes. Ours stands in where the host's own control is Wine's, which never asks the filter;
+// a build without ours (SYLVANET_OWN_SHELLTREE off) always leaves the system's in place.
 #include "Sylvanet.h"
+#ifdef SYLVANET_OWN_SHELLTREE
 #include "ShellTree.h"
 #include <mutex>
 
@@ -25,3 +27,9 @@ HRESULT SylvanetInitialize()
     g_bDecided = true;
     return hr;
 }
+#else
+HRESULT SylvanetInitialize()
+{
+    return S_FALSE;
+}
+#endif

@@ -4,6 +4,7 @@
 #include "DropTarget.h"
 #include "FolderDrop.h"
 #include "ShellTreeItem.h"
+#include <shlobj.h>
 #include <shlwapi.h>
 #include <new>
 
@@ -213,10 +214,55 @@ DWORD DropTarget::dropByMenu(POINTL pt, DWORD allowed) noexcept
         if (chosen == DROPEFFECT_LINK)
             return createShortcuts(dropped, folder) == S_OK ? DROPEFFECT_LINK : DROPEFFECT_NONE;
         if (chosen == DROPEFFECT_COPY || chosen == DROPEFFECT_MOVE)
-            return dropFiles(dropped, folder, chosen, owner) == S_OK ? chosen : DROPEFFECT_NONE;
+            return dropInto(dropped, folder, chosen);
     } catch (...) {
     }
     return DROPEFFECT_NONE;
+}
+
+namespace {
+
+void setDropEffectFormat(IDataObject* data, const wchar_t* format, DWORD effect) noexcept
+{
+    FORMATETC type = {static_cast<CLIPFORMAT>(RegisterClipboardFormatW(format)), nullptr, DVASPECT_CONTENT, -1,
+                      TYMED_HGLOBAL};
+    STGMEDIUM medium = {};
+    medium.tymed = TYMED_HGLOBAL;
+    medium.hGlobal = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+    if (!type.cfFormat || !medium.hGlobal)
+        return;
+    if (auto value = static_cast<DWORD*>(GlobalLock(medium.hGlobal))) {
+        *value = effect;
+        GlobalUnlock(medium.hGlobal);
+    }
+    if (FAILED(data->SetData(&type, &medium, TRUE)))
+        GlobalFree(medium.hGlobal);
+}
+
+} // namespace
+
+// Copies or moves the files as the user answers each conflict, and reports what was done.
+// A move we performed is an optimized move in the shell's terms: the data object hears that
+// the source has nothing left to delete (performed effect none, logical effect move).
+DWORD DropTarget::dropInto(const std::vector<std::wstring>& dropped, const std::wstring& folder, DWORD effect) noexcept
+{
+    try {
+        const ComRef<IDataObject> dataObject = data;
+        const HWND owner = GetAncestor(tree, GA_ROOT);
+        const auto ask = [this, owner](const DropConflict& conflict) {
+            return site ? site->answerConflict(owner, conflict) : ConflictAnswer::cancel;
+        };
+        DropOutcome outcome;
+        dropFiles(dropped, folder, effect, owner, ask, &outcome);
+        const DWORD reported = reportedEffect(effect, outcome);
+        if (effect == DROPEFFECT_MOVE && outcome.done && dataObject) {
+            setDropEffectFormat(dataObject.get(), L"Performed DropEffect", DROPEFFECT_NONE);
+            setDropEffectFormat(dataObject.get(), L"Logical Performed DropEffect", DROPEFFECT_MOVE);
+        }
+        return reported;
+    } catch (...) {
+        return DROPEFFECT_NONE;
+    }
 }
 
 IFACEMETHODIMP DropTarget::DragEnter(IDataObject* pDataObj, DWORD grfKeyState, POINTL pt, DWORD* pdwEffect)
@@ -284,6 +330,7 @@ IFACEMETHODIMP DropTarget::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL
         return E_INVALIDARG;
     const DWORD allowed = *pdwEffect;
     *pdwEffect = DROPEFFECT_NONE;
+    ComRef<DropTarget> self(this);  // the questions a drop asks run message loops
     const bool open = site && data && rowAt(pt) == row && rowItem && !refused && (rowTarget || !rowFolder.empty());
     DWORD wanted = allowed;
     INameSpaceTreeControlDropHandler* handler = open ? site->dropHandler() : nullptr;
@@ -296,8 +343,8 @@ IFACEMETHODIMP DropTarget::Drop(IDataObject* pDataObj, DWORD grfKeyState, POINTL
         if (!rowFolder.empty() && (dragKeys & MK_RBUTTON)) {
             *pdwEffect = dropByMenu(pt, wanted & allowed);
         } else if (effect && !rowFolder.empty()) {
-            if (dropFiles(files, rowFolder, effect, GetAncestor(tree, GA_ROOT)) == S_OK)
-                *pdwEffect = effect;
+            // The questions run message loops: the drop works on copies of the drag's state.
+            *pdwEffect = dropInto(std::vector<std::wstring>(files), std::wstring(rowFolder), effect);
         } else if (effect && rowTarget) {
             DWORD done = effect;
             if (SUCCEEDED(rowTarget->Drop(pDataObj ? pDataObj : data.get(), grfKeyState, pt, &done)))

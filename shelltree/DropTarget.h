@@ -2,9 +2,10 @@
 // host's drop handler first and then lets the item's own drop target do the work; folders
 // under the cursor expand after a short hover, and the tree scrolls at its edges. Files over a
 // file-system folder are copied or moved by us (FolderDrop.h says why); dropped with the right
-// button, they get the drop menu first.
+// button, they get the drop menu first. A drop reports only what it did (FolderDrop.h).
 #pragma once
 #include "ComObject.h"
+#include "DropConflict.h"
 #include "DropMenu.h"
 #include <commctrl.h>
 #include <shobjidl.h>
@@ -27,6 +28,12 @@ public:
     virtual DWORD chooseDropEffect(HWND owner, POINT at, DWORD offered, DWORD byKeys) noexcept
     {
         return showDropMenu(owner, at, offered, byKeys);
+    }
+    // What the user answers when a dropped item meets one of its name in the folder
+    // (DropConflict.h); asked once per conflict, `owner` being the tree's top-level window.
+    virtual ConflictAnswer answerConflict(HWND owner, const DropConflict& conflict) noexcept
+    {
+        return askAboutConflict(owner, conflict);
     }
 
 protected:
@@ -61,6 +68,7 @@ private:
     void leaveRow(bool tellHandler = true) noexcept;
     void hoverAndScroll(POINTL pt) noexcept;
     DWORD dropByMenu(POINTL pt, DWORD allowed) noexcept;
+    DWORD dropInto(const std::vector<std::wstring>& dropped, const std::wstring& folder, DWORD effect) noexcept;
     void highlight(HTREEITEM row) noexcept;
     void clear() noexcept;
 

@@ -86,22 +86,140 @@ DWORD folderDropEffect(const std::vector<std::wstring>& files, const std::wstrin
     return (allowed & chosen) ? chosen : allowed & ~chosen;
 }
 
-HRESULT dropFiles(const std::vector<std::wstring>& files, const std::wstring& folder, DWORD effect, HWND owner)
+namespace {
+
+bool present(const std::wstring& path) noexcept { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool isFolder(DWORD attributes) noexcept
 {
-    if (files.empty() || folder.empty() || (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE))
-        return E_INVALIDARG;
-    const std::wstring from = doubleNullList(files);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HRESULT lastError() noexcept
+{
+    const DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+}
+
+// Copies or moves one item to `destination` in `folder`, which is free unless `replace` (a
+// file onto a file the user agreed to replace). A file, and a folder's move within a drive, is
+// one call that either happens or changes nothing; a folder copied or moved to another drive
+// goes through the shell's file operation, given one item at a time (Wine's answers
+// ERROR_CANCELLED to a move of several items into one folder, whatever the flags).
+HRESULT transfer(const std::wstring& source, const std::wstring& destination, const std::wstring& folder,
+                 bool folderItem, DWORD effect, bool replace, HWND owner)
+{
+    const bool move = effect == DROPEFFECT_MOVE;
+    if (!folderItem) {
+        const BOOL done = move ? MoveFileExW(source.c_str(), destination.c_str(),
+                                             MOVEFILE_COPY_ALLOWED | (replace ? MOVEFILE_REPLACE_EXISTING : 0))
+                               : CopyFileW(source.c_str(), destination.c_str(), !replace);
+        return done ? S_OK : lastError();
+    }
+    if (move) {
+        if (MoveFileExW(source.c_str(), destination.c_str(), 0))
+            return S_OK;
+        if (GetLastError() != ERROR_NOT_SAME_DEVICE)
+            return lastError();
+    }
+    const std::wstring from = doubleNullList({source});
     const std::wstring to = doubleNullList({folder});
     SHFILEOPSTRUCTW operation = {};
     operation.hwnd = owner;
-    operation.wFunc = effect == DROPEFFECT_MOVE ? FO_MOVE : FO_COPY;
+    operation.wFunc = move ? FO_MOVE : FO_COPY;
     operation.pFrom = from.c_str();
     operation.pTo = to.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMMKDIR;
-    const int result = SHFileOperationW(&operation);
-    if (result != 0)
-        return E_FAIL;  // its codes are its own, not system error codes
-    return operation.fAnyOperationsAborted ? S_FALSE : S_OK;
+    // Its answers are its own codes, not system error codes.
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted ? S_OK : E_FAIL;
+}
+
+enum class Step { done, skipped, cancelled, failed };
+
+// One dropped item: its conflict asked about, then moved or copied, then looked for on disk.
+Step dropOne(const std::wstring& source, const std::wstring& folder, DWORD effect, HWND owner,
+             const std::function<ConflictAnswer(const DropConflict&)>& ask, HRESULT* failure)
+{
+    const DWORD attributes = GetFileAttributesW(source.c_str());
+    const size_t slash = source.find_last_of(L'\\');
+    if (attributes == INVALID_FILE_ATTRIBUTES || slash == std::wstring::npos || slash + 1 == source.size()) {
+        *failure = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        return Step::failed;
+    }
+    if (within(folder, source) || samePath(parentOf(source), folder)) {
+        *failure = E_INVALIDARG;
+        return Step::failed;
+    }
+    DropConflict conflict;
+    conflict.source = source;
+    conflict.existing = folder + L"\\" + source.substr(slash + 1);
+    conflict.sourceIsFolder = isFolder(attributes);
+    conflict.effect = effect;
+    const DWORD existing = GetFileAttributesW(conflict.existing.c_str());
+    bool replace = false;
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        conflict.existingIsFolder = isFolder(existing);
+        const ConflictAnswer answer = ask ? ask(conflict) : ConflictAnswer::skip;
+        if (answer == ConflictAnswer::cancel)
+            return Step::cancelled;
+        if (answer != ConflictAnswer::replace || !conflict.replaceable())
+            return Step::skipped;
+        replace = true;
+    }
+    const HRESULT hr =
+        transfer(source, conflict.existing, folder, conflict.sourceIsFolder, effect, replace, owner);
+    const bool there = present(conflict.existing) && (effect != DROPEFFECT_MOVE || !present(source));
+    if (SUCCEEDED(hr) && there)
+        return Step::done;
+    *failure = FAILED(hr) ? hr : E_FAIL;
+    return Step::failed;
+}
+
+} // namespace
+
+HRESULT dropFiles(const std::vector<std::wstring>& files, const std::wstring& folder, DWORD effect, HWND owner,
+                  const std::function<ConflictAnswer(const DropConflict&)>& ask, DropOutcome* outcome)
+{
+    DropOutcome counted;
+    if (outcome)
+        *outcome = counted;
+    if (files.empty() || folder.empty() || (effect != DROPEFFECT_COPY && effect != DROPEFFECT_MOVE))
+        return E_INVALIDARG;
+    // The folder may have gone, or been replaced by a file, since the drag came over it.
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    if (!isFolder(attributes))
+        return HRESULT_FROM_WIN32(ERROR_DIRECTORY);
+    HRESULT firstFailure = S_OK;
+    bool cancelled = false;
+    for (const std::wstring& file : files) {
+        HRESULT failure = S_OK;
+        const Step step = cancelled ? Step::skipped : dropOne(file, folder, effect, owner, ask, &failure);
+        cancelled = cancelled || step == Step::cancelled;
+        if (step == Step::done)
+            ++counted.done;
+        else
+            ++counted.left;
+        if (step == Step::failed && SUCCEEDED(firstFailure))
+            firstFailure = failure;
+    }
+    if (outcome)
+        *outcome = counted;
+    if (cancelled)
+        return HRESULT_FROM_WIN32(ERROR_CANCELLED);
+    if (FAILED(firstFailure))
+        return firstFailure;
+    return counted.left ? S_FALSE : S_OK;
+}
+
+DWORD reportedEffect(DWORD effect, const DropOutcome& outcome) noexcept
+{
+    if (effect == DROPEFFECT_COPY)
+        return outcome.done ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    if (effect == DROPEFFECT_MOVE)
+        return outcome.done && !outcome.left ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+    return DROPEFFECT_NONE;
 }
 
 } // namespace shelltree

@@ -2,11 +2,23 @@
 // its event sink (CNameSpaceTreeControlEvents) and item filter
 // (CNameSpaceTreeControlFilter). Link the CMake target Sylvanet::sylvanet.
 #pragma once
+// The control and its framework are ANSI builds: their strings are char, their calls the
+// Windows A functions. Said once here rather than by the errors a UNICODE build meets later.
+#if defined(UNICODE) || defined(_UNICODE)
+#error "Sylvanet.h: CSylvanet and its MFC-compatible framework are ANSI builds; compile without UNICODE and _UNICODE (use the multibyte character set, _MBCS)"
+#else
 #include <afxwin.h>
 #include <atlbase.h>
 #include <shobjidl.h>
 #include <memory>
 #include <vector>
+
+// The library's version; CMake's project version is read from these lines. The major number
+// moves when a change can break a program built against the previous release, the minor one
+// when members are added, the patch number for fixes alone.
+#define SYLVANET_VERSION_MAJOR 1
+#define SYLVANET_VERSION_MINOR 1
+#define SYLVANET_VERSION_PATCH 0
 
 class CSylvanet;
 class CMaskPatterns;
@@ -38,6 +50,11 @@ LONG SylvanetObjectCount();
 // CNameSpaceTreeControlEvents: the shell control's event sink and site.
 // Forwards every call to the hook of the same name on its owner; with no
 // owner (the control's window is gone) it gives a fixed answer instead.
+
+// COM interfaces have no virtual destructor: an object of ours is destroyed only by its own
+// Release, through its own (virtual, protected) destructor.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 
 class CNameSpaceTreeControlEvents : public IServiceProvider,
                                     public INameSpaceTreeControlEvents,
@@ -145,6 +162,8 @@ private:
     std::unique_ptr<CMaskSearchCache> m_pSearches;
 };
 
+#pragma GCC diagnostic pop
+
 /////////////////////////////////////////////////////////////////////////////
 // CSylvanet: creates the shell control inside a parent window and subclasses
 // the shell control's window. Derive from it and override Create (call the
@@ -195,7 +214,9 @@ public:
     virtual HRESULT IncludeItem(IShellItem* psi);
     virtual HRESULT GetEnumFlagsForItem(IShellItem* psi, SHCONTF* pgrfFlags);
 
-    // Custom-draw hooks: INameSpaceTreeControlCustomDraw.
+    // Custom-draw hooks: INameSpaceTreeControlCustomDraw. ItemPrePaint and ItemPostPaint are
+    // called only when PrePaint answers CDRF_NOTIFYITEMDRAW, which the default PrePaint does
+    // only while a display colour is on. docs/reference.md gives every hook's calls and answers.
     virtual HRESULT PrePaint(HDC hdc, RECT* prc, LRESULT* plres);
     virtual HRESULT PostPaint(HDC hdc, RECT* prc);
     virtual HRESULT ItemPrePaint(HDC hdc, RECT* prc, NSTCCUSTOMDRAW* pnstccdItem, COLORREF* pclrText,
@@ -305,3 +326,5 @@ private:
     // The filters made for this control that are still alive.
     CNameSpaceTreeControlFilter* m_pFirstFilter;
 };
+
+#endif

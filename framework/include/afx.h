@@ -2,6 +2,7 @@
 // classes, exceptions, CString, CFileFind, the geometry classes, COM smart
 // pointers and the string conversion classes.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 #include <objbase.h>
 #include <ole2.h>

@@ -1,6 +1,7 @@
 // The framework's common dialogs: CCommonDialog and CFileDialog over the
 // system's Open and Save As dialogs (GetOpenFileNameA / GetSaveFileNameA).
 #pragma once
+#include "fw/base/winver.h"
 #include <commdlg.h>
 #include <string>
 #include "afxwin.h"

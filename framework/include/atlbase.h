@@ -1,6 +1,7 @@
 // COM smart pointers and the BSTR wrapper: CComPtr, CComQIPtr, CComBSTR.
 // A smart pointer owns exactly one reference to the object it points to.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
@@ -13,12 +14,17 @@
 namespace fw {
 // What CComPtr's operator-> returns: the interface with AddRef and Release out
 // of reach, since the smart pointer owns the reference.
+// Never made or destroyed, only pointed to: the interface's missing virtual destructor
+// does not matter here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 template <class T>
 class NoAddRefRelease : public T {
 private:
-    STDMETHOD_(ULONG, AddRef)() = 0;
-    STDMETHOD_(ULONG, Release)() = 0;
+    STDMETHOD_(ULONG, AddRef)() override = 0;
+    STDMETHOD_(ULONG, Release)() override = 0;
 };
+#pragma GCC diagnostic pop
 }
 
 // Owns one reference to a COM object of interface T.

@@ -6,6 +6,7 @@
 // in the code page; CW2A replaces unrepresentable characters with the code
 // page's default character. Both raise CMemoryException when memory runs out.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 #include "fw/base/exception.h"
 

@@ -1,6 +1,7 @@
 // Geometry classes: CSize, CPoint and CRect extend SIZE, POINT and RECT and pass
 // for them wherever the Win32 API wants one.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 
 class CSize;
@@ -19,7 +20,7 @@ public:
     bool operator!=(SIZE size) const noexcept { return !(*this == size); }
     void operator+=(SIZE size) noexcept { cx += size.cx; cy += size.cy; }
     void operator-=(SIZE size) noexcept { cx -= size.cx; cy -= size.cy; }
-    void SetSize(int CX, int CY) noexcept { cx = CX; cy = CY; }
+    void SetSize(int cxNew, int cyNew) noexcept { cx = cxNew; cy = cyNew; }
     CSize operator+(SIZE size) const noexcept { return CSize(cx + size.cx, cy + size.cy); }
     CSize operator-(SIZE size) const noexcept { return CSize(cx - size.cx, cy - size.cy); }
     CSize operator-() const noexcept { return CSize(-cx, -cy); }

@@ -53,6 +53,8 @@ std::string HrText(HRESULT hr)
 // control, "own" (like no setting under Wine) puts ours in place.
 bool OwnControlChosen()
 {
+    if (!SYLVANET_OWN_SHELLTREE)
+        return false;  // a build without our control always has the system's
     char szSetting[16] = "";
     const DWORD cch = GetEnvironmentVariableA("SYLVANET_SHELLTREE", szSetting, sizeof szSetting);
     return !(cch > 0 && cch < sizeof szSetting && lstrcmpiA(szSetting, "system") == 0);

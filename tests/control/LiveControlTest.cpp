@@ -1,7 +1,7 @@
 // CSylvanet over a real namespace tree control in a real window: Wine's own control or
 // ours, as the run's setting chooses. Keys are real key presses.
 #include "ControlTestSupport.h"
-#include "ShellTree.h"
+#include "OwnShellTree.h"
 #include <shlobj.h>
 
 namespace {

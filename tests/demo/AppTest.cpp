@@ -306,9 +306,9 @@ TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     pFrame->SetForegroundWindow();
-    PumpMessages(100);
     CSylvanetDemoView* pView = app.ActiveView();
     ASSERT_NE(nullptr, pView);
+    PumpUntil([&] { return ::IsChild(pView->m_ctrlTree.GetSafeHwnd(), ::GetFocus()) != FALSE; }, 5000);
     HWND focus = ::GetFocus();
     ASSERT_TRUE(focus && ::IsChild(pView->m_ctrlTree.GetSafeHwnd(), focus)) << "the tree has the focus";
 
@@ -318,7 +318,7 @@ TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
         g_pBar = &pFrame->m_wndStatusBar;
         UINT_PTR timer = SetTimer(nullptr, 0, 150, NextMenuStep);
         PressKey(startKey);
-        PumpMessages(1500);
+        PumpUntil([&] { return seen.size() == sizeof(kMenuKeys) / sizeof(kMenuKeys[0]); }, 5000);
         KillTimer(nullptr, timer);
         if (InMenuMode())
             EndMenu();

@@ -353,11 +353,7 @@ TEST(DemoCtrlRealTree, FollowsTheFileSystemWithoutRefresh)
     CSylvanetDemoCtrl& tree = pView->m_ctrlTree;
     ShowRoot(*pView, folder.Path());
     auto awaitChildren = [&](bool (*done)(const std::vector<std::wstring>&)) {
-        const ULONGLONG until = GetTickCount64() + 5000;
-        while (!done(ChildNames(tree, FirstRoot(tree))) && GetTickCount64() < until) {
-            Sleep(20);
-            PumpMessages();
-        }
+        PumpUntil([&] { return done(ChildNames(tree, FirstRoot(tree))); }, 5000);
         return ChildNames(tree, FirstRoot(tree));
     };
     ASSERT_TRUE(::CreateDirectoryW(folder.PathOf(L"C new").c_str(), nullptr));

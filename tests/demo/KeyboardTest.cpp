@@ -10,7 +10,7 @@ protected:
     {
         ASSERT_TRUE(m_app.Started());
         m_app.Frame()->SetForegroundWindow();
-        PumpMessages(100);
+        PumpUntil([&] { return FocusInTree(); }, 5000);
         ASSERT_TRUE(FocusInTree()) << "the tree has the focus";
     }
     bool FocusInTree()

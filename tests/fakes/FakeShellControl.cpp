@@ -3,7 +3,7 @@
 #include "FakeShellControl.h"
 #include "ComObject.h"
 #include "FakeShellItem.h"
-#include "ShellTree.h"
+#include "OwnShellTree.h"
 #include "Sylvanet.h"
 #include <commctrl.h>
 #include <shlwapi.h>

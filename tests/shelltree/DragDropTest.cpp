@@ -7,8 +7,10 @@
 #include "FolderDrop.h"
 #include "ShellTreeNames.h"
 #include "MouseDrag.h"
+#include "TestFiles.h"
 #include "ShellTree.h"
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 using shelltree::DragSource;
@@ -147,16 +149,57 @@ protected:
         return realMenu ? DropSite::chooseDropEffect(owner, at, offered, byKeys) : menuAnswer;
     }
 
+    shelltree::ConflictAnswer answerConflict(HWND owner, const shelltree::DropConflict& conflict) noexcept override
+    {
+        asked.push_back(Narrow(conflict.existing.substr(files.path().size() + 1)) +
+                        (conflict.replaceable() ? "" : " (not replaceable)"));
+        if (realQuestion)
+            return DropSite::answerConflict(owner, conflict);
+        if (answers.empty())
+            return shelltree::ConflictAnswer::cancel;
+        const shelltree::ConflictAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    // The shell's data object for several items of one folder.
+    ComRef<IDataObject> dataOf(const std::vector<std::wstring>& dragged) const
+    {
+        const std::wstring first = dragged.front();
+        ComRef<IShellFolder> folder;
+        EXPECT_EQ(S_OK, files.item(first.substr(0, first.find_last_of(L'\\')))
+                            ->BindToHandler(nullptr, BHID_SFObject, IID_PPV_ARGS(folder.put())));
+        std::vector<PITEMID_CHILD> children;
+        for (const std::wstring& file : dragged) {
+            PIDLIST_RELATIVE child = nullptr;
+            std::wstring name = file.substr(file.find_last_of(L'\\') + 1);
+            EXPECT_EQ(S_OK, folder->ParseDisplayName(nullptr, nullptr, &name[0], nullptr, &child, nullptr));
+            children.push_back(static_cast<PITEMID_CHILD>(child));
+        }
+        ComRef<IDataObject> data;
+        EXPECT_EQ(S_OK, folder->GetUIObjectOf(nullptr, static_cast<UINT>(children.size()),
+                                              const_cast<PCUITEMID_CHILD_ARRAY>(children.data()), IID_IDataObject,
+                                              nullptr, data.putVoid()));
+        for (PITEMID_CHILD child : children)
+            ILFree(child);
+        return data;
+    }
+
     // Enters, moves over and drops onto `row` with `keys` held (a button and modifiers);
-    // returns the effect the drop reported.
+    // returns the effect the drop reported. `beforeDrop` runs between the last move and the drop.
     DWORD dragOnto(const std::wstring& file, HTREEITEM row, DWORD effects, DWORD keys = MK_LBUTTON)
     {
-        ComRef<IDataObject> data = dataOf(file);
+        return dragOnto(std::vector<std::wstring>{file}, row, effects, keys);
+    }
+    DWORD dragOnto(const std::vector<std::wstring>& dragged, HTREEITEM row, DWORD effects, DWORD keys = MK_LBUTTON)
+    {
+        ComRef<IDataObject> data = dragged.size() == 1 ? dataOf(dragged.front()) : dataOf(dragged);
         const POINTL point = centreOf(row);
         DWORD effect = effects;
         EXPECT_EQ(S_OK, drop->DragEnter(data.get(), keys, point, &effect));
         effect = effects;
         EXPECT_EQ(S_OK, drop->DragOver(keys, point, &effect));
+        if (beforeDrop)
+            beforeDrop();
         effect = effects;
         EXPECT_EQ(S_OK, drop->Drop(data.get(), keys & (MK_CONTROL | MK_SHIFT | MK_ALT), point, &effect));
         PumpMessages();
@@ -175,6 +218,10 @@ protected:
     int menus = 0;  // the drop menu: times shown, what it offered, its default, the answer
     DWORD menuOffered = 0, menuDefault = 0, menuAnswer = DROPEFFECT_NONE;
     bool realMenu = false;
+    std::vector<std::string> asked;  // the conflicts asked about, by the name met in the folder
+    std::vector<shelltree::ConflictAnswer> answers;  // given in turn; cancel once they run out
+    bool realQuestion = false;
+    std::function<void()> beforeDrop;
     HWND tree = nullptr;
     HTREEITEM target = nullptr;
     std::map<HTREEITEM, ComRef<IShellItem>> rows;
@@ -362,8 +409,7 @@ DWORD WINAPI PickFirstItem(void* parameter)
                 return true;
         return false;
     };
-    for (const ULONGLONG until = GetTickCount64() + 10000; !menuShown() && GetTickCount64() < until;)
-        Sleep(10);
+    PumpUntil(menuShown, 10000);
     INPUT input[4] = {};
     for (int i = 0; i < 4; ++i) {
         input[i].type = INPUT_KEYBOARD;
@@ -663,4 +709,313 @@ TEST_F(DropFixture, ADragAtTheTopOrBottomEdgeScrollsATallTree)
     holdUntil((area.top + area.bottom) / 2, [&] { return GetTickCount64() - since > 3 * DropTarget::scrollInterval; });
     EXPECT_EQ(back, firstVisibleIndex(tree)) << "in the middle it stays";
     drop->DragLeave();
+}
+
+namespace {
+
+using shelltree::ConflictAnswer;
+
+// A file's text, "<folder>" for a folder, "<none>" where nothing is.
+std::string onDiskAs(const TempTree& files, const std::wstring& relative)
+{
+    const std::wstring path = files.path(relative);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "<none>";
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return "<folder>";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    char text[256] = "";
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    return std::string(text, read);
+}
+
+// Makes each entry: a folder where the text is "<folder>", otherwise a file holding the text.
+void makeOnDisk(TempTree& files, const std::vector<std::pair<std::wstring, std::string>>& entries)
+{
+    for (const auto& [relative, text] : entries) {
+        if (text == "<folder>") {
+            files.add(relative + L"\\");
+            continue;
+        }
+        files.add(relative);
+        HANDLE file = CreateFileW(files.path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+}
+
+} // namespace
+
+// Every case drops onto `to` and then reads the disk: nothing the user did not agree to is
+// replaced or merged, and the effect reported is a move only when everything moved.
+TEST_F(DropFixture, ADropReplacesOnlyWhatTheUserAgreedToAndReportsWhatItDid)
+{
+    constexpr DWORD copy = DROPEFFECT_COPY, move = DROPEFFECT_MOVE, none = DROPEFFECT_NONE;
+    constexpr ConflictAnswer replace = ConflictAnswer::replace, skip = ConflictAnswer::skip,
+                             cancel = ConflictAnswer::cancel;
+    using Entries = std::vector<std::pair<std::wstring, std::string>>;
+    struct Case {
+        const char* what;
+        Entries before;
+        std::vector<std::wstring> dragged;
+        DWORD effect;
+        std::vector<ConflictAnswer> answers;
+        DWORD expected;
+        std::vector<std::string> asked;
+        Entries after;
+    };
+    const Entries sameName = {{L"from\\same.txt", "new"}, {L"to\\same.txt", "old"}};
+    const Entries three = {{L"from\\one.txt", "1"}, {L"from\\same.txt", "new"}, {L"from\\two.txt", "2"},
+                           {L"to\\same.txt", "old"}};
+    const std::vector<std::wstring> threeDragged = {L"from\\one.txt", L"from\\same.txt", L"from\\two.txt"};
+    const Case cases[] = {
+        {"a move, skipped", sameName, {L"from\\same.txt"}, move, {skip}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a move, replaced", sameName, {L"from\\same.txt"}, move, {replace}, move, {"to\\same.txt"},
+         {{L"to\\same.txt", "new"}, {L"from\\same.txt", "<none>"}}},
+        {"a move, cancelled", sameName, {L"from\\same.txt"}, move, {cancel}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a copy, skipped", sameName, {L"from\\same.txt"}, copy, {skip}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a copy, replaced", sameName, {L"from\\same.txt"}, copy, {replace}, copy, {"to\\same.txt"},
+         {{L"to\\same.txt", "new"}, {L"from\\same.txt", "new"}}},
+        {"a copy, cancelled", sameName, {L"from\\same.txt"}, copy, {cancel}, none, {"to\\same.txt"},
+         {{L"to\\same.txt", "old"}, {L"from\\same.txt", "new"}}},
+        {"a folder onto a file of its name", {{L"from\\X\\in.txt", "in"}, {L"to\\X", "file"}}, {L"from\\X"}, move,
+         {replace}, none, {"to\\X (not replaceable)"}, {{L"to\\X", "file"}, {L"from\\X\\in.txt", "in"}}},
+        {"a file onto a folder of its name", {{L"from\\Y.txt", "file"}, {L"to\\Y.txt\\in.txt", "in"}}, {L"from\\Y.txt"},
+         move, {replace}, none, {"to\\Y.txt (not replaceable)"},
+         {{L"to\\Y.txt\\in.txt", "in"}, {L"from\\Y.txt", "file"}}},
+        {"a folder onto a folder of its name", {{L"from\\D\\a.txt", "new"}, {L"to\\D\\b.txt", "old"}}, {L"from\\D"},
+         copy, {replace}, none, {"to\\D (not replaceable)"},
+         {{L"to\\D\\a.txt", "<none>"}, {L"to\\D\\b.txt", "old"}, {L"from\\D\\a.txt", "new"}}},
+        {"several files moved", {{L"from\\one.txt", "1"}, {L"from\\two.txt", "2"}, {L"from\\sub\\in.txt", "in"}},
+         {L"from\\one.txt", L"from\\two.txt", L"from\\sub"}, move, {}, move, {},
+         {{L"to\\one.txt", "1"}, {L"to\\two.txt", "2"}, {L"to\\sub\\in.txt", "in"}, {L"from\\one.txt", "<none>"},
+          {L"from\\two.txt", "<none>"}, {L"from\\sub", "<none>"}}},
+        {"several files copied", {{L"from\\one.txt", "1"}, {L"from\\two.txt", "2"}}, {L"from\\one.txt", L"from\\two.txt"},
+         copy, {}, copy, {}, {{L"to\\one.txt", "1"}, {L"to\\two.txt", "2"}, {L"from\\one.txt", "1"}}},
+        {"several files, one skipped", three, threeDragged, move, {skip}, none, {"to\\same.txt"},
+         {{L"to\\one.txt", "1"}, {L"to\\two.txt", "2"}, {L"to\\same.txt", "old"}, {L"from\\same.txt", "new"},
+          {L"from\\one.txt", "<none>"}}},
+        {"several files, cancelled at the second", three, threeDragged, move, {cancel}, none, {"to\\same.txt"},
+         {{L"to\\one.txt", "1"}, {L"to\\two.txt", "<none>"}, {L"to\\same.txt", "old"}, {L"from\\same.txt", "new"},
+          {L"from\\two.txt", "2"}}},
+    };
+    for (const Case& c : cases) {
+        RemoveTree(files.path(L"from"));
+        RemoveTree(files.path(L"to"));
+        files.add(L"from\\");
+        files.add(L"to\\");
+        makeOnDisk(files, c.before);
+        answers = c.answers;
+        asked.clear();
+        EXPECT_EQ(c.expected, dragOnto(c.dragged, target, DROPEFFECT_COPY | DROPEFFECT_MOVE,
+                                       MK_LBUTTON | (c.effect == copy ? MK_CONTROL : MK_SHIFT)))
+            << c.what;
+        EXPECT_EQ(c.asked, asked) << c.what;
+        for (const auto& [relative, text] : c.after)
+            EXPECT_EQ(text, onDiskAs(files, relative)) << c.what << ": " << Narrow(relative);
+    }
+}
+
+TEST_F(DropFixture, ADropOntoAFolderThatWentDoesNothingAndSaysSo)
+{
+    struct Case {
+        const char* what;
+        bool fileInItsPlace;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"the folder removed", false, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {"a file in its place", true, HRESULT_FROM_WIN32(ERROR_DIRECTORY)},
+    };
+    for (const Case& c : cases) {
+        makeOnDisk(files, {{L"from\\moved.txt", "moved"}});
+        beforeDrop = [&] {
+            RemoveTree(files.path(L"to"));
+            if (c.fileInItsPlace)
+                makeOnDisk(files, {{L"to", "in its place"}});
+        };
+        EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\moved.txt", target, DROPEFFECT_MOVE)) << c.what;
+        EXPECT_EQ("moved", onDiskAs(files, L"from\\moved.txt")) << c.what;
+        EXPECT_EQ(c.fileInItsPlace ? "in its place" : "<none>", onDiskAs(files, L"to")) << c.what;
+        EXPECT_EQ(c.expected, shelltree::dropFiles({files.path(L"from\\moved.txt")}, files.path(L"to"), DROPEFFECT_MOVE,
+                                                   nullptr, nullptr))
+            << c.what;
+        beforeDrop = nullptr;
+        RemoveTree(files.path(L"to"));
+        files.add(L"to\\");
+    }
+}
+
+namespace {
+
+// Starts a program of the Linux side (Wine starts a Unix executable given by its Z: path; it
+// gives no handle to wait on, so the caller looks for the program's effect).
+bool startUnix(const std::wstring& program, const std::wstring& arguments)
+{
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return true;
+}
+
+// Whether a new file can be made in `folder` (and made it go again).
+bool writable(const std::wstring& folder)
+{
+    const std::wstring probe = folder + L"\\probe.tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    DeleteFileW(probe.c_str());
+    return true;
+}
+
+// Starts `arguments` with chattr and waits until `folder` is writable or not, as `wanted`.
+bool chattr(const std::wstring& arguments, const std::wstring& folder, bool wanted)
+{
+    if (!startUnix(L"Z:\\usr\\bin\\chattr", arguments))
+        return false;
+    return PumpUntil([&] { return writable(folder) == wanted; }, 5000);
+}
+
+std::wstring unixPathOf(const std::wstring& path)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!unix)
+        return {};
+    const std::string narrowPath = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return std::wstring(narrowPath.begin(), narrowPath.end());
+}
+
+// Makes a folder one whose entries cannot be removed, for as long as it lives. The tests run as
+// root, whom permissions do not stop: the folder is made immutable instead.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const std::wstring& path) : folder(path), unix(unixPathOf(path))
+    {
+        made = !unix.empty() && chattr(L"+i \"" + unix + L"\"", folder, false);
+    }
+    ~UnwritableFolder()
+    {
+        // Undone whatever `made` says: a folder left immutable outlives the test's own removal.
+        if (!unix.empty())
+            chattr(L"-i \"" + unix + L"\"", folder, true);
+    }
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+    bool made = false;
+
+private:
+    std::wstring folder;
+    std::wstring unix;
+};
+
+} // namespace
+
+TEST_F(DropFixture, AMoveThatCannotTakeTheFilesAwayReportsNoMove)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> dragged;
+    };
+    const Case cases[] = {
+        {"one file", {L"from\\kept.txt"}},
+        {"several files", {L"from\\kept.txt", L"from\\also.txt"}},
+    };
+    for (const Case& c : cases) {
+        makeOnDisk(files, {{L"from\\kept.txt", "kept"}, {L"from\\also.txt", "also"}});
+        {
+            UnwritableFolder unwritable(files.path(L"from"));
+            ASSERT_TRUE(unwritable.made) << "chattr +i on the source folder";
+            EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(c.dragged, target, DROPEFFECT_MOVE)) << c.what;
+        }
+        for (const std::wstring& file : c.dragged)
+            EXPECT_NE("<none>", onDiskAs(files, file)) << c.what << ": " << Narrow(file);
+    }
+    // A file another program holds open without delete sharing cannot move either.
+    makeOnDisk(files, {{L"from\\held.txt", "held"}});
+    HANDLE held = CreateFileW(files.path(L"from\\held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\held.txt", target, DROPEFFECT_MOVE));
+    CloseHandle(held);
+    EXPECT_EQ("held", onDiskAs(files, L"from\\held.txt"));
+}
+
+namespace {
+
+struct QuestionSeen {
+    DWORD thread = 0;
+    HWND owner = nullptr;
+    std::wstring text;
+    bool found = false;
+};
+
+BOOL CALLBACK CollectText(HWND child, LPARAM param)
+{
+    wchar_t text[1024] = L"";
+    GetWindowTextW(child, text, 1024);
+    reinterpret_cast<QuestionSeen*>(param)->text += std::wstring(text) + L"|";
+    return TRUE;
+}
+
+BOOL CALLBACK AnswerNo(HWND window, LPARAM param)
+{
+    auto seen = reinterpret_cast<QuestionSeen*>(param);
+    wchar_t type[16] = L"";
+    GetClassNameW(window, type, 16);
+    if (lstrcmpW(type, L"#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    seen->found = true;
+    seen->owner = GetWindow(window, GW_OWNER);
+    EnumChildWindows(window, CollectText, param);
+    PostMessageW(window, WM_COMMAND, IDNO, 0);
+    return FALSE;
+}
+
+DWORD WINAPI AnswerTheQuestion(void* param)
+{
+    auto seen = static_cast<QuestionSeen*>(param);
+    PumpUntil([seen] {
+        EnumThreadWindows(seen->thread, AnswerNo, reinterpret_cast<LPARAM>(seen));
+        return seen->found;
+    }, 5000);
+    return 0;
+}
+
+} // namespace
+
+TEST_F(DropFixture, TheRealQuestionNamesTheFileAndIsOwnedByTheTopLevelWindow)
+{
+    makeOnDisk(files, {{L"from\\same.txt", "new"}, {L"to\\same.txt", "old"}});
+    realQuestion = true;
+    QuestionSeen seen;
+    seen.thread = GetCurrentThreadId();
+    HANDLE answering = CreateThread(nullptr, 0, AnswerTheQuestion, &seen, 0, nullptr);
+    EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(L"from\\same.txt", target, DROPEFFECT_MOVE));
+    WaitForSingleObject(answering, 10000);
+    CloseHandle(answering);
+    ASSERT_TRUE(seen.found) << "a message box was shown";
+    const HWND topLevel = GetAncestor(tree, GA_ROOT);
+    EXPECT_EQ(topLevel, seen.owner);
+    EXPECT_FALSE(GetWindowLongW(topLevel, GWL_STYLE) & WS_CHILD);
+    EXPECT_NE(std::wstring::npos, seen.text.find(L"\"same.txt\"")) << Narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"to"))) << Narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"from"))) << Narrow(seen.text);
+    EXPECT_EQ("old", onDiskAs(files, L"to\\same.txt")) << "No skips";
+    EXPECT_EQ("new", onDiskAs(files, L"from\\same.txt"));
 }

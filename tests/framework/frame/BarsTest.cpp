@@ -2,6 +2,7 @@
 // idle time, the View menu toggles, and the status bar's panes.
 #include "FrameTestApp.h"
 #include "FrameTestRes.h"
+#include <cstring>
 
 namespace {
 
@@ -199,5 +200,45 @@ TEST(StatusBar, PanesFromIndicators)
 
     const UINT missing[] = {ID_SEPARATOR, 40000};
     EXPECT_FALSE(bar.SetIndicators(missing, 2)) << "an indicator without a string";
+    pFrame->DestroyWindow();
+}
+
+// The frame's key indicators show their text exactly while the key's toggle is on, after the
+// idle update; the other panes keep theirs whatever the keys.
+TEST(StatusBar, KeyIndicatorsFollowTheToggleKeysAtIdleTime)
+{
+    CFrameWnd* pFrame = MakeFrame();
+    ASSERT_NE(pFrame, nullptr);
+    CStatusBar bar;
+    ASSERT_TRUE(bar.Create(pFrame));
+    const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_OVR};
+    ASSERT_TRUE(bar.SetIndicators(indicators, 5)) << "afxres.rc has every indicator's string";
+    BYTE saved[256];
+    ASSERT_TRUE(::GetKeyboardState(saved));
+    const struct {
+        bool bCaps, bNum, bScroll;
+        const char* expected;   // the texts of panes 1 to 4, '|' between them
+    } cases[] = {
+        {false, false, false, "|||OVR"},
+        {true, false, false, "CAP|||OVR"},
+        {false, true, false, "|NUM||OVR"},
+        {false, false, true, "||SCRL|OVR"},
+        {true, true, true, "CAP|NUM|SCRL|OVR"},
+    };
+    for (const auto& c : cases) {
+        BYTE keys[256];
+        std::memcpy(keys, saved, sizeof keys);
+        keys[VK_CAPITAL] = c.bCaps ? 1 : 0;
+        keys[VK_NUMLOCK] = c.bNum ? 1 : 0;
+        keys[VK_SCROLL] = c.bScroll ? 1 : 0;
+        ASSERT_TRUE(::SetKeyboardState(keys));
+        bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+        std::string shown;
+        for (int i = 1; i < 5; ++i)
+            shown += (i > 1 ? "|" : "") + std::string(bar.GetPaneText(i));
+        EXPECT_EQ(shown, c.expected);
+        EXPECT_EQ((bar.GetPaneStyle(1) & SBPS_DISABLED) != 0, !c.bCaps) << c.expected;
+    }
+    ::SetKeyboardState(saved);
     pFrame->DestroyWindow();
 }

@@ -3,6 +3,7 @@
 // use the thread's ANSI code page. Running out of memory raises CMemoryException;
 // an index outside the string raises CInvalidArgException.
 #pragma once
+#include "fw/base/winver.h"
 #include <windows.h>
 #include <oleauto.h>
 #include <cstdarg>

@@ -102,7 +102,7 @@ struct AFX_NOTIFY {
 #define DECLARE_MESSAGE_MAP() \
 protected: \
     static const AFX_MSGMAP* GetThisMessageMap(); \
-    virtual const AFX_MSGMAP* GetMessageMap() const;
+    const AFX_MSGMAP* GetMessageMap() const override;
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass) \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
@@ -120,9 +120,10 @@ protected: \
         return &messageMap; \
     }
 
-// Handler pointers are stored as AFX_PMSG and cast back to the exact type the
-// macro checked before they are called.
-#define FW_PMSG(type, fn) reinterpret_cast<AFX_PMSG>(static_cast<type>(fn))
+// Handler pointers are stored as AFX_PMSG and turned back into the exact type the
+// macro checked before they are called. They are copied bit for bit rather than cast:
+// a cast between member-function types warns (-Wcast-function-type) in every user's map.
+#define FW_PMSG(type, fn) __builtin_bit_cast(AFX_PMSG, static_cast<type>(fn))
 
 // Commands: pass the handler as &CClass::OnSomething.
 #define ON_COMMAND(id, memberFxn) \
