@@ -498,8 +498,10 @@ TEST_F(ShellTreeControl, AFailureFromTheSinkConsumesTheKeyASuccessLetsTheTreeHav
         selection->GetItemAt(0, selected.put());
         EXPECT_EQ(c.selectedAfter, nameOf(selected.get()))
             << "message 0x" << std::hex << c.msg << " answer 0x" << c.answer;
-        if (c.msg == WM_CHAR)
-            Sleep(1100);  // the tree view's incremental search starts again after a second
+        // The tree view's incremental search starts again a second after a character it saw; of
+        // the characters only S_OK's and S_FALSE's reach it.
+        if (c.msg == WM_CHAR && c.answer == S_OK)
+            Sleep(1100);
     }
     control->TreeUnadvise(cookie);
 }
