@@ -223,12 +223,19 @@ TEST(DemoApp, ToolbarButtonsFollowTheirHandlers)
         {ID_EDIT_CUT, false, false}, {ID_EDIT_COPY, false, false}, {ID_EDIT_PASTE, false, false},
         {ID_FILE_PRINT, false, false}, {ID_APP_ABOUT, true, true},
     };
-    PumpMessages(100);
+    // The buttons follow in idle time.
+    auto shown = [&](bool withWindow) {
+        for (const Case& c : cases)
+            if (enabled(c.id) != (withWindow ? c.withWindow : c.withoutWindow))
+                return false;
+        return true;
+    };
+    PumpUntil([&] { return shown(true); }, 2000);
     for (const Case& c : cases)
         EXPECT_EQ(c.withWindow, enabled(c.id)) << "with a window, button " << c.id;
     app.Command(ID_FILE_CLOSE);
     ASSERT_EQ(0, app.ChildCount());
-    PumpMessages(100);
+    PumpUntil([&] { return shown(false); }, 2000);
     for (const Case& c : cases)
         EXPECT_EQ(c.withoutWindow, enabled(c.id)) << "without a window, button " << c.id;
 }
@@ -239,7 +246,8 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     CStatusBar& bar = pFrame->m_wndStatusBar;
-    PumpMessages(100);
+    const auto ready = [&] { return std::string(bar.GetPaneText(0)) == "Ready"; };
+    PumpUntil(ready, 2000);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
 
     // The prompt with an em dash comes through the ANSI code page.
@@ -273,7 +281,7 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
         EXPECT_EQ(c.prompt, std::string(bar.GetPaneText(0))) << "item " << c.id;
     }
     pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
-    PumpMessages(100);
+    PumpUntil(ready, 2000);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
 }
 
@@ -283,18 +291,18 @@ TEST(DemoApp, StatusBarIsPaintedAgainWhenTheFrameIsMaximised)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     pFrame->SetWindowPos(nullptr, 0, 0, 640, 400, SWP_NOZORDER);
-    PumpMessages(200);
     CStatusBar& bar = pFrame->m_wndStatusBar;
     CRect left;
-    bar.GetClientRect(&left);
-    left.right = left.left + 120;
-    ASSERT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" before";
+    const auto readyShown = [&] {
+        bar.GetClientRect(&left);
+        left.right = left.left + 120;
+        return ShowsText(bar.GetSafeHwnd(), left);
+    };
+    ASSERT_TRUE(PumpUntil(readyShown, 2000)) << "\"Ready\" before";
     pFrame->ShowWindow(SW_MAXIMIZE);
-    PumpMessages(300);
+    const bool shownAgain = PumpUntil(readyShown, 2000);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
-    bar.GetClientRect(&left);
-    left.right = left.left + 120;
-    EXPECT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" is shown after maximising";
+    EXPECT_TRUE(shownAgain) << "\"Ready\" is shown after maximising";
     pFrame->ShowWindow(SW_RESTORE);
 }
 
