@@ -275,7 +275,7 @@ TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
     tree.m_bShowFiles = true;
     ShowRoot(*pView, folder.Path());
     ASSERT_EQ(S_OK, tree.SelectItem(ItemFromPath(folder.PathOf(L"A\\deep")), true));
-    PumpMessages(100);
+    PumpUntil([&] { return FirstVisiblePath(tree) != folder.Path(); }, 2000);
     HWND hTreeView = FindWindowExA(tree.GetSafeHwnd(), nullptr, "SysTreeView32", nullptr);
     ASSERT_TRUE(hTreeView);
 
@@ -290,7 +290,7 @@ TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
             app.Command(command);
         else
             EXPECT_EQ(S_OK, tree.PopulateTree());
-        PumpMessages(100);
+        PumpUntil([&] { return events.size() >= 4; }, 2000);
         ASSERT_GE(events.size(), 4u) << JoinLines(events);
         EXPECT_EQ(JoinLines({"redraw off", "change", "redraw on", "paint"}),
                   JoinLines(std::vector<std::string>(events.begin(), events.begin() + 4)));
