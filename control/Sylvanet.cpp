@@ -27,9 +27,11 @@ using EventsRef = std::unique_ptr<CNameSpaceTreeControlEvents, EventsRelease>;
 
 } // namespace
 
+// Objects come and go on other threads too (a shell control may release its sink from one):
+// the count is read by an interlocked call, as it is changed.
 LONG SylvanetObjectCount()
 {
-    return g_nObjects;
+    return InterlockedCompareExchange(&g_nObjects, 0, 0);
 }
 
 void SylvanetObjectCreated()

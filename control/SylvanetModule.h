@@ -19,7 +19,8 @@ void SylvanetObjectDestroyed();
     }
 
 // Runs a call that may throw (an override, a string conversion) where nothing
-// may escape to the caller: a thrown exception gives hrOnThrow instead.
+// may escape to the caller, a COM boundary: a thrown exception gives hrOnThrow instead,
+// and a Debug build traces it.
 template <class Call>
 HRESULT SylvanetContain(HRESULT hrOnThrow, Call call) noexcept
 {
@@ -27,8 +28,10 @@ HRESULT SylvanetContain(HRESULT hrOnThrow, Call call) noexcept
         return call();
     } catch (CException* e) {
         e->Delete();
+        TRACE("Sylvanet: a framework exception contained at a COM boundary, answered 0x%08lX\n", hrOnThrow);
         return hrOnThrow;
     } catch (...) {
+        TRACE("Sylvanet: an exception contained at a COM boundary, answered 0x%08lX\n", hrOnThrow);
         return hrOnThrow;
     }
 }

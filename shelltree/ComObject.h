@@ -2,11 +2,42 @@
 // and changes only through interlocked calls; the last Release deletes the object;
 // QueryInterface answers from Derived::interfaceTable(), a QITAB list ending in a null entry.
 // From construction to destruction every object counts among the module's live objects.
+// guarded(): where an exception stops at a COM method or a window procedure.
 #pragma once
 #include "ComRef.h"
 #include <shlwapi.h>
 
 namespace shelltree {
+
+// Called from a catch block: what the exception in flight becomes where it is contained,
+// E_OUTOFMEMORY for std::bad_alloc and E_UNEXPECTED for anything else. It leaves a trace for
+// the developer: a line naming the exception and `where` goes to the debugger.
+HRESULT containedException(const char* where) noexcept;
+
+// Runs the body of a COM method (or of any boundary that answers with an HRESULT) that calls
+// code which may throw: nothing thrown passes the boundary.
+template <class Call>
+HRESULT guarded(const char* where, Call&& call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        return containedException(where);
+    }
+}
+
+// The same for a boundary with an answer of another kind (a window procedure's LRESULT):
+// `failed` is the answer when an exception was contained.
+template <class Result, class Call>
+Result guarded(const char* where, Result failed, Call&& call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        containedException(where);
+        return failed;
+    }
+}
 
 template <class Derived, class... Interfaces>
 class ComObject : public Interfaces... {

@@ -1,6 +1,6 @@
 // The right-button drop's menu and its shortcuts (see DropMenu.h).
 #include "DropMenu.h"
-#include "ComRef.h"
+#include "ComObject.h"
 #include "ShellTreeNames.h"
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -81,18 +81,16 @@ HRESULT createShortcuts(const std::vector<std::wstring>& files, const std::wstri
 {
     if (files.empty() || folder.empty())
         return E_INVALIDARG;
-    HRESULT result = S_OK;
-    try {
+    return guarded("creating shortcuts", [&] {
+        HRESULT result = S_OK;
         FileNames names;
         for (const std::wstring& file : files) {
             const HRESULT hr = createShortcut(file, folder, names);
             if (FAILED(hr))
                 result = hr;
         }
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-    return result;
+        return result;
+    });
 }
 
 } // namespace shelltree

@@ -20,6 +20,7 @@ namespace {
 
 LONG watchesStarted = 0;  // over every watcher: what foldersWatched() answers
 LONG firstLooksHeld = 0;  // holdFirstLooks()
+void* lookHook = nullptr;  // hookLooks()
 constexpr size_t pairingLimit = 10000;  // removed × added entries matched up as renames, at most
 
 using Listing = FolderListing;
@@ -67,6 +68,14 @@ bool list(const std::wstring& path, Listing& entries)
     }
     FindClose(find);
     return true;
+}
+
+// A look's listing on the watcher's thread, after a test's hook.
+bool listOnThread(const std::wstring& path, Listing& entries)
+{
+    if (auto hook = reinterpret_cast<LookHook>(InterlockedCompareExchangePointer(&lookHook, nullptr, nullptr)))
+        hook(path.c_str());
+    return list(path, entries);
 }
 
 // The drive letters in use, as entries named "C:\\" (removable media and network drives come and go).
@@ -236,7 +245,8 @@ struct FolderWatcher::Watch {
     ULONGLONG lookCost = 0;     // microseconds its last look took; the watcher's thread's own
 };
 
-// What the owner and the watcher's thread share, under `lock`.
+// What the owner and the watcher's thread share, under `lock`. The thread holds it, and the
+// watches it looks at, by shared_ptr: it may outlive the watcher that started it.
 struct FolderWatcher::Shared {
     HWND window = nullptr;
     UINT message = 0;
@@ -245,7 +255,7 @@ struct FolderWatcher::Shared {
     std::vector<FolderChange> records;
     bool posted = false;  // a message is on its way
     bool lost = false;    // records were lost for want of memory
-    bool quit = false;
+    bool quit = false;    // the owner is gone: nothing more is posted
     HANDLE wake = nullptr;  // set when the thread is to quit
 
     ~Shared()
@@ -268,11 +278,12 @@ void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
     } catch (...) {
         lost = true;  // take() asks for every folder to be read again
     }
-    const bool post = !posted;
+    // Posted under the lock, so that once the owner has set `quit` no message reaches a window
+    // that may be gone, or another window that took its handle since.
+    if (!posted && !quit)
+        PostMessageW(window, message, 0, 0);
     posted = true;
     ReleaseSRWLockExclusive(&lock);
-    if (post)
-        PostMessageW(window, message, 0, 0);
 }
 
 // Runs on the watcher's thread, outside the lock: the watch is the thread's until it looks again.
@@ -285,7 +296,7 @@ void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
         now.reserveLike(watch.read ? watch.read->entries : watch.entries);
         if (watch.drives)
             listDrives(now);
-        else if (!list(watch.path, now)) {
+        else if (!listOnThread(watch.path, now)) {
             watch.nextLook = ~0ULL;  // gone: its parent's watch reports it
             return;
         }
@@ -331,6 +342,7 @@ DWORD WINAPI watchThread(void* parameter)
                     due.push_back(watch);
             }
         } catch (...) {
+            // Out of memory: the watches found due so far are looked at, the others next time.
         }
         ReleaseSRWLockShared(&shared->lock);
         for (const auto& watch : due) {
@@ -349,13 +361,19 @@ LONG foldersWatched() noexcept { return InterlockedCompareExchange(&watchesStart
 
 void holdFirstLooks(bool held) noexcept { InterlockedExchange(&firstLooksHeld, held ? 1 : 0); }
 
+void hookLooks(LookHook hook) noexcept { InterlockedExchangePointer(&lookHook, reinterpret_cast<void*>(hook)); }
+
 FolderWatcher::~FolderWatcher()
 {
     InterlockedExchangeAdd(&watchesStarted, -static_cast<LONG>(ids.size()));
     if (!thread)
         return;
+    AcquireSRWLockExclusive(&shared->lock);
+    shared->quit = true;
+    ReleaseSRWLockExclusive(&shared->lock);
     SetEvent(shared->wake);
-    WaitForSingleObject(thread, INFINITE);
+    // The window's thread never hangs on a folder: a thread still reading one is left behind.
+    WaitForSingleObject(thread, stopWait);
     CloseHandle(thread);
 }
 

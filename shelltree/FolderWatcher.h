@@ -40,8 +40,13 @@ class FolderWatcher {
 public:
     static constexpr DWORD interval = 250;  // ms between looks at a folder that did not change, at least
 
+    // How long going waits for the thread to end, at most: a look at a local folder of ten
+    // thousand entries takes about 50 ms here, a look at a network folder gone may never end.
+    static constexpr DWORD stopWait = 500;
+
     FolderWatcher(HWND window, UINT message) noexcept;
-    // Stops every watch and the thread; nothing is posted afterwards.
+    // Stops every watch and the thread; nothing is posted afterwards. A thread still inside
+    // the read of a folder after `stopWait` is left to end by itself when the read returns.
     ~FolderWatcher();
     FolderWatcher(const FolderWatcher&) = delete;
     FolderWatcher& operator=(const FolderWatcher&) = delete;
@@ -87,5 +92,9 @@ private:
 LONG foldersWatched() noexcept;
 // For tests: while held, no watch started from an enumeration has its first look.
 void holdFirstLooks(bool held) noexcept;
+// For tests: called on the watcher's thread before it reads a folder, with the folder's path;
+// it may take as long as the read of a slow network folder. nullptr: none.
+using LookHook = void (*)(const wchar_t* path);
+void hookLooks(LookHook hook) noexcept;
 
 } // namespace shelltree

@@ -3,14 +3,20 @@
 #include "ShellTree.h"
 #include "ShellTreeIconThread.h"
 #include "ShellTreeControl.h"
+#include "ComObject.h"
 #include <shlwapi.h>
+#include <cstdio>
+#include <exception>
+#include <new>
 
 namespace shelltree {
 namespace {
 
 LONG liveObjects = 0;
-DWORD registration = 0;
-int nesting = 0;  // Register calls not yet matched by Revoke
+// A class object is registered for the apartment of the thread that registers it, and is
+// revoked from that thread: each thread keeps its own registration, so no lock is needed.
+thread_local DWORD registration = 0;
+thread_local int nesting = 0;  // this thread's Register calls not yet matched by Revoke
 
 // One per process, never deleted, so it counts no references and no live object.
 class ControlFactory final : public IClassFactory {
@@ -61,16 +67,41 @@ bool wantOwnControl() noexcept
 void objectCreated() noexcept { InterlockedIncrement(&liveObjects); }
 void objectDestroyed() noexcept { InterlockedDecrement(&liveObjects); }
 
+HRESULT containedException(const char* where) noexcept
+{
+    char text[256];
+    HRESULT hr = E_UNEXPECTED;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+        snprintf(text, sizeof text, "shelltree: out of memory in %s\n", where);
+    } catch (const std::exception& e) {
+        snprintf(text, sizeof text, "shelltree: exception \"%s\" contained in %s\n", e.what(), where);
+    } catch (...) {
+        snprintf(text, sizeof text, "shelltree: exception contained in %s\n", where);
+    }
+    OutputDebugStringA(text);
+    return hr;
+}
+
 } // namespace shelltree
 
 HRESULT ShellTreeRegister()
 {
     using namespace shelltree;
+    if (registration || wantOwnControl())
+        return ShellTreeRegisterOwn();
+    ++nesting;
+    return S_FALSE;
+}
+
+HRESULT ShellTreeRegisterOwn()
+{
+    using namespace shelltree;
     ++nesting;
     if (registration)
         return S_OK;
-    if (!wantOwnControl())
-        return S_FALSE;
     const HRESULT hr = CoRegisterClassObject(CLSID_NamespaceTreeControl, &factory, CLSCTX_INPROC_SERVER,
                                              REGCLS_MULTIPLEUSE, &registration);
     if (FAILED(hr))

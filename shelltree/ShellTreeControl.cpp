@@ -165,12 +165,10 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
     const size_t count = host.model().roots().size();
     // A negative index puts the root first, one past the end last.
     const size_t index = iIndex < 0 ? 0 : std::min(static_cast<size_t>(iIndex), count);
-    try {
+    return guarded("INameSpaceTreeControl::InsertRoot", [&] {
         host.model().addRoot(index, item, grfEnumFlags, grfRootStyle, pif);
         return host.showRoot(index);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 IFACEMETHODIMP Control::RemoveRoot(IShellItem* psiRoot)
@@ -205,14 +203,12 @@ IFACEMETHODIMP Control::GetRootItems(IShellItemArray** ppsiaRootItems)
     *ppsiaRootItems = nullptr;
     if (host.model().roots().empty())
         return E_INVALIDARG;
-    try {
+    return guarded("INameSpaceTreeControl::GetRootItems", [&] {
         std::vector<ComRef<IShellItem>> items;
         for (auto& root : host.model().roots())
             items.push_back(root->node->item.get());
         return ItemArray::create(std::move(items), ppsiaRootItems);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 // ---- Items ---------------------------------------------------------------------------------

@@ -27,6 +27,13 @@ UINT requestIcon(HWND window, PCIDLIST_ABSOLUTE list, bool folder) noexcept;
 // the application builds its windows meanwhile.
 void prepareIcons() noexcept;
 
+// Held by each control that may ask for icons: the icon thread ends once no control holds it
+// and no request waits, and a later request starts it again.
+void holdIcons() noexcept;
+void releaseIcons() noexcept;
+// The icon thread's id, 0 while none runs (for tests).
+DWORD iconThreadId() noexcept;
+
 // Drops the requests made for `window` that have not been looked up yet.
 void forgetIcons(HWND window) noexcept;
 

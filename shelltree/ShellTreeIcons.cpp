@@ -60,9 +60,11 @@ void kindIsLookedUp(const WIN32_FIND_DATAW& data) noexcept
         try {
             kindsLookedUp.insert(kind);
         } catch (...) {
+            // Out of memory: the kind's next icon is looked up on the icon thread again.
         }
         ReleaseSRWLockExclusive(&kindsLock);
     } catch (...) {
+        // Out of memory for the kind's name: the same.
     }
 }
 
@@ -78,14 +80,20 @@ bool fileDataOf(Item* item, WIN32_FIND_DATAW& data) noexcept
 
 void Icons::attach(HWND hostWindow, HWND treeWindow) noexcept
 {
+    if (!host && hostWindow)
+        holdIcons();
+    else if (host && !hostWindow)
+        releaseIcons();
     host = hostWindow;
     tree = treeWindow;
 }
 
 void Icons::detach() noexcept
 {
-    if (host)
+    if (host) {
         forgetIcons(host);
+        releaseIcons();
+    }
     host = tree = nullptr;
 }
 

@@ -10,10 +10,12 @@ namespace shelltree {
 class Icons final : public NodeWatcher {
 public:
     Icons() noexcept = default;
+    ~Icons() { detach(); }
     Icons(const Icons&) = delete;
     Icons& operator=(const Icons&) = delete;
 
-    // The windows the answers go to and the rows they change.
+    // The windows the answers go to and the rows they change; while attached, the icon thread
+    // is held.
     void attach(HWND host, HWND tree) noexcept;
     // Drops the lookups not made yet; later answers find no one waiting.
     void detach() noexcept;

@@ -184,6 +184,7 @@ void Live::watch(Node* folder, FolderBaseline&& read) noexcept
     try {
         startWatch(folder, &read);
     } catch (...) {
+        // Out of memory: the folder is shown as listed and not followed, as before it was watched.
     }
 }
 
@@ -333,6 +334,7 @@ void Live::applyChange(const FolderChange& change) noexcept
         try {
             rootParentChanged(change);
         } catch (...) {
+            // Out of memory: the roots stay as they are until their parent's next change.
         }
         return;
     }
@@ -358,6 +360,7 @@ bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
         try {
             rootParentChanged({id, FolderChange::Kind::overflow, {}, {}});
         } catch (...) {
+            // Out of memory: the roots stay as they are until their parent's next change.
         }
         return true;
     }
@@ -723,6 +726,7 @@ void Live::resortRows(Node* parent) noexcept
         TVSORTCB sort = {parent->handle, byPosition, reinterpret_cast<LPARAM>(&positions)};
         SendMessageW(host.treeView(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
     } catch (...) {
+        // Out of memory: the rows keep their order until the folder's next change sorts them.
     }
 }
 

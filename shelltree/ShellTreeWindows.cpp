@@ -1,5 +1,6 @@
 // The windows of our tree control (see ShellTreeWindows.h).
 #include "ShellTreeWindows.h"
+#include "ComObject.h"
 #include "ShellTreeContextMenu.h"
 #include "ShellTreeNotifications.h"
 #include <windowsx.h>
@@ -191,11 +192,8 @@ LRESULT CALLBACK Windows::hostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     ComRef<IUnknown> keepAlive(self->owner);
     Model::Guard guard(self->host.model());
-    try {
-        return self->onHostMessage(hwnd, msg, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
+    return guarded("the host window's procedure", LRESULT(0),
+                   [&] { return self->onHostMessage(hwnd, msg, wParam, lParam); });
 }
 
 LRESULT Windows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -312,7 +310,8 @@ LRESULT CALLBACK Windows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     try {
         result = self->onTreeMessage(hwnd, msg, wParam, lParam, handled);
     } catch (...) {
-        handled = false;
+        containedException("the tree view's window procedure");
+        handled = false;  // the tree view's own procedure answers
     }
     return handled ? result : CallWindowProcW(next, hwnd, msg, wParam, lParam);
 }

@@ -39,7 +39,8 @@ constexpr DWORD DRIVE_TYPE_RAMDISK = 0x20;
 // is "own"; the system's when it is "system" and on Windows. The first Create calls it; call it
 // yourself, after OLE is initialised, to make the decision earlier. S_OK: ours is in use;
 // S_FALSE: the system's; a failure (OLE not initialised on the thread) decides nothing, and the
-// next call tries again. Our registration lasts as long as the apartment of its thread.
+// next call tries again. Our registration lasts as long as the apartment of its thread; a
+// further UI thread's first call registers ours for its own apartment.
 HRESULT SylvanetInitialize();
 
 // Event sinks and item filters of this module still alive (as a COM server

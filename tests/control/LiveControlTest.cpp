@@ -31,7 +31,65 @@ protected:
     LONG m_nOwnBefore = 0;
 };
 
+// What a second UI thread saw of a control it made in a window of its own.
+struct SecondThreadResult {
+    HRESULT hrOle = E_FAIL;
+    bool bCreated = false;
+    bool bOurs = false;      // the shell control made was ours
+    LRESULT nRows = 0;       // rows its tree showed
+    bool bTornDown = false;  // closing the window let go of everything
+};
+
+DWORD WINAPI RunSecondUIThread(void* pParam)
+{
+    auto& result = *static_cast<SecondThreadResult*>(pParam);
+    result.hrOle = OleInitialize(nullptr);
+    {
+        TestWindow parent(400, 300, true);
+        CProbeSylvanet ctrl;
+        RECT rc;
+        ::GetClientRect(parent.Handle(), &rc);
+        const LONG nOwnBefore = ShellTreeLiveObjects();
+        result.bCreated = ctrl.Create(rc, parent.Wnd(), kDemoStyles, NSTCS2_DEFAULT) != FALSE;
+        result.bOurs = ShellTreeLiveObjects() > nOwnBefore;
+        CComPtr<IShellItem> pDesktop;
+        if (result.bCreated && ctrl.m_pTreeView &&
+            SUCCEEDED(SHCreateItemInKnownFolder(FOLDERID_Desktop, 0, nullptr, IID_PPV_ARGS(&pDesktop))) &&
+            SUCCEEDED(ctrl.GetTreeControl()->AppendRoot(pDesktop, SHCONTF_FOLDERS, NSTCRS_EXPANDED, nullptr))) {
+            PumpMessages(100);
+            result.nRows = ::SendMessageA(ctrl.m_pTreeView->GetSafeHwnd(), TVM_GETCOUNT, 0, 0);
+        }
+        pDesktop.Release();
+        parent.Destroy();
+        PumpMessages(50);
+        result.bTornDown = !ctrl.GetSafeHwnd() && !ctrl.m_pTree && !ctrl.m_pEvents;
+    }
+    if (SUCCEEDED(result.hrOle))
+        OleUninitialize();
+    return 0;
+}
+
 } // namespace
+
+// The process decides once which control it uses; a class object is registered for one
+// apartment, so a second UI thread with its own apartment must still be given the same one.
+TEST_F(LiveControlTest, ASecondUIThreadGetsTheSameControlAndLetsGoOfIt)
+{
+    ASSERT_EQ(OwnControlChosen() ? S_OK : S_FALSE, SylvanetInitialize()) << "decided on this thread first";
+    SecondThreadResult result;
+    HANDLE hThread = ::CreateThread(nullptr, 0, RunSecondUIThread, &result, 0, nullptr);
+    ASSERT_NE(nullptr, hThread);
+    const DWORD dwWait = ::WaitForSingleObject(hThread, 60000);
+    ::CloseHandle(hThread);
+    ASSERT_EQ(WAIT_OBJECT_0, dwWait) << "the second thread did not end";
+    EXPECT_EQ(S_OK, result.hrOle);
+    ASSERT_TRUE(result.bCreated);
+    EXPECT_EQ(OwnControlChosen(), result.bOurs) << "the second thread's control is the one the process chose";
+    EXPECT_GT(result.nRows, 0) << "its tree shows the root";
+    EXPECT_TRUE(result.bTornDown);
+    EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
+    EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
+}
 
 TEST_F(LiveControlTest, TheSettingChoosesTheShellControl)
 {

@@ -163,7 +163,7 @@ CComPtr<IShellItemArray> MakeFakeItemArray(const std::vector<IShellItem*>& items
 
 LONG FakeShellItemLiveObjects()
 {
-    return g_liveObjects;
+    return InterlockedCompareExchange(&g_liveObjects, 0, 0);
 }
 
 std::string ItemText(IShellItem* item)

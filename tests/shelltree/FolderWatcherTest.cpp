@@ -1,5 +1,6 @@
 // The folder watcher on real folders: the records of each kind of change, stopping a watch,
-// and a watcher that goes leaving no thread and no handle behind.
+// and a watcher that goes leaving no thread and no handle behind, even from a folder that
+// does not answer.
 #include "ShellTreeFixtures.h"
 #include "FolderWatcher.h"
 #include <gtest/gtest.h>
@@ -156,6 +157,47 @@ struct FirstLooksHeld {
     ~FirstLooksHeld() { shelltree::holdFirstLooks(false); }
 };
 
+// While it lives, every read of a folder on the watcher's thread waits until `released` is
+// set, as the read of a network folder that went away does; `entered` is set once one waits.
+struct FolderThatDoesNotAnswer {
+    static HANDLE entered;
+    static HANDLE released;
+    FolderThatDoesNotAnswer()
+    {
+        entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        released = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        shelltree::hookLooks(read);
+    }
+    ~FolderThatDoesNotAnswer()
+    {
+        shelltree::hookLooks(nullptr);
+        SetEvent(released);
+        CloseHandle(entered);
+        CloseHandle(released);
+    }
+    static void read(const wchar_t*)
+    {
+        SetEvent(entered);
+        WaitForSingleObject(released, INFINITE);
+    }
+};
+HANDLE FolderThatDoesNotAnswer::entered = nullptr;
+HANDLE FolderThatDoesNotAnswer::released = nullptr;
+
+DWORD WINAPI destroyWatcher(void* watcher)
+{
+    delete static_cast<FolderWatcher*>(watcher);
+    return 0;
+}
+
+// The process's counts once they are back to `expected`, or after five seconds.
+ProcessCounts countsOnceBackTo(const ProcessCounts& expected)
+{
+    ProcessCounts now;
+    PumpUntil([&] { return (now = countProcess()) == expected; }, 5000);
+    return now;
+}
+
 } // namespace
 
 TEST(FolderWatcher, AWatchFromAnEnumerationReportsWhatDiffersFromItOfTheKindsItGives)
@@ -258,4 +300,34 @@ TEST(FolderWatcher, GoingLeavesNoThreadNoHandleAndPostsNothingMore)
     EXPECT_FALSE(PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE) &&
                  PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE))
         << "at most the message posted before the watcher went";
+}
+
+TEST(FolderWatcher, GoingDoesNotWaitForAFolderThatDoesNotAnswer)
+{
+    TempTree files;
+    files.add(L"remote\\");
+    RecordWindow window;
+    FolderThatDoesNotAnswer silent;
+    const ProcessCounts before = countProcess();
+    auto* watcher = new FolderWatcher(window.get(), recordsMessage);
+    ASSERT_NE(0u, watcher->watch(files.path(L"remote")));
+    files.add(L"remote\\new.txt");  // what the look reports once its read returns
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(silent.entered, 5000)) << "the watcher's thread reads the folder";
+
+    // The watcher goes on a thread of its own: one that waits for the read fails the test
+    // instead of hanging it.
+    HANDLE going = CreateThread(nullptr, 0, destroyWatcher, watcher, 0, nullptr);
+    ASSERT_NE(nullptr, going);
+    const DWORD gone = WaitForSingleObject(going, 10000);
+    SetEvent(silent.released);
+    WaitForSingleObject(going, INFINITE);
+    CloseHandle(going);
+    EXPECT_EQ(WAIT_OBJECT_0, gone) << "the watcher went while its thread was inside a read";
+
+    // The thread left behind ends when its read returns, frees what it held and posts nothing.
+    const ProcessCounts after = countsOnceBackTo(before);
+    EXPECT_EQ(before, after) << "handles " << before.handles << " -> " << after.handles << ", threads "
+                             << before.threads << " -> " << after.threads;
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE));
 }

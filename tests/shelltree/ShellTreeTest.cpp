@@ -4,9 +4,14 @@
 #include "FailAlloc.h"
 #include "ShellTree.h"
 #include "ShellTreeControl.h"
+#include "ShellTreeIconThread.h"
+#include "ComObject.h"
+#include "DebuggerOutput.h"
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -765,27 +770,79 @@ TEST_F(ShellTreeControl, RowsShowTheShellsIconsLookedUpWithoutBlockingThePaint)
     SetFileAttributesW(files.path(L"custom").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(ShellTreeControl, AWindowThatGoesWhileIconsAreLookedUpLeavesNothingBehind)
+// Shows My Computer, expanded, in `window`: its drives and items are not files, so their icons
+// come from the icon thread, and the paint leaves them waiting.
+void showComputerAwaitingIcons(INameSpaceTreeControl* control, HWND window)
 {
-    // My Computer's drives and items are not files: their icons come from the icon thread.
     ComRef<IShellItem> computer;
     ASSERT_EQ(S_OK, SHGetKnownFolderItem(FOLDERID_ComputerFolder, KF_FLAG_DEFAULT, nullptr,
                                          IID_PPV_ARGS(computer.put())));
     ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), allItems, NSTCRS_EXPANDED, nullptr));
-    UpdateWindow(parent.get());
+    UpdateWindow(window);
     ASSERT_GT(ShellTreeIconsPending(), 0);
+}
+
+TEST_F(ShellTreeControl, AWindowThatGoesWhileIconsAreLookedUpLeavesNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(control.get(), parent.get()));
     control->RemoveAllRoots();
     EXPECT_EQ(0, ShellTreeIconsPending()) << "removed rows wait for nothing";
 
-    ASSERT_EQ(S_OK, control->AppendRoot(computer.get(), allItems, NSTCRS_EXPANDED, nullptr));
-    UpdateWindow(parent.get());
-    ASSERT_GT(ShellTreeIconsPending(), 0);
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(control.get(), parent.get()));
     parent.destroy();
     EXPECT_EQ(0, ShellTreeIconsPending());
     Sleep(50);
     PumpMessages();  // answers for a window that is gone reach no one
     control.reset();
     EXPECT_EQ(0, ShellTreeLiveObjects());
+}
+
+// Whether this process has a thread `id`, by the system's own list of threads.
+bool threadRuns(DWORD id)
+{
+    bool found = false;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof(entry)};
+    for (BOOL more = Thread32First(snapshot, &entry); more && !found; more = Thread32Next(snapshot, &entry))
+        found = entry.th32OwnerProcessID == GetCurrentProcessId() && entry.th32ThreadID == id;
+    CloseHandle(snapshot);
+    return found;
+}
+
+bool threadEnds(DWORD id)
+{
+    return PumpUntil([id] { return !threadRuns(id); }, 5000);
+}
+
+TEST_F(ShellTreeControl, TheIconThreadEndsWithTheLastControlAndStartsAgainForTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(control.get(), parent.get()));
+    const DWORD first = shelltree::iconThreadId();
+    ASSERT_NE(0u, first);
+    paintAndWaitForIcons(parent.get());
+    EXPECT_EQ(0, ShellTreeIconsPending());
+    EXPECT_TRUE(threadRuns(first)) << "the thread waits for the next request while a control lives";
+
+    parent.destroy();
+    control.reset();
+    EXPECT_TRUE(threadEnds(first)) << "the last control gone, the icon thread ends";
+    EXPECT_EQ(0u, shelltree::iconThreadId());
+    EXPECT_EQ(0, ShellTreeLiveObjects());
+
+    ParentWindow next;
+    ComRef<INameSpaceTreeControl2> again;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(again.put())));
+    RECT rect = {0, 0, 400, 500};
+    ASSERT_EQ(S_OK, again->Initialize(next.get(), &rect, NSTCS_HASEXPANDOS));
+    ASSERT_NO_FATAL_FAILURE(showComputerAwaitingIcons(again.get(), next.get()));
+    const DWORD second = shelltree::iconThreadId();
+    EXPECT_NE(0u, second) << "the next control's requests start the thread again";
+    paintAndWaitForIcons(next.get());
+    EXPECT_EQ(0, ShellTreeIconsPending()) << "and they are answered";
+    next.destroy();
+    again.reset();
+    EXPECT_TRUE(threadEnds(second));
 }
 
 TEST_F(ShellTreeControl, DestroyingTheWindowReleasesEverything)
@@ -894,6 +951,32 @@ TEST_F(ShellTreeControl, RunningOutOfMemoryIsReportedNotCrashed)
     ASSERT_EQ(S_OK, control->SetItemState(root().get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED))
         << "a failed enumeration is tried again";
     EXPECT_EQ((std::vector<std::wstring>{L"one", L"two"}), treeTexts(tree, TreeView_GetRoot(tree)));
+}
+
+TEST(Guarded, AnExceptionStopsAtTheBoundaryWithItsAnswerAndATraceForTheDeveloper)
+{
+    struct Case {
+        const char* what;
+        std::function<HRESULT()> body;
+        HRESULT expected;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {"nothing thrown", [] { return S_FALSE; }, S_FALSE, ""},
+        {"out of memory", []() -> HRESULT { throw std::bad_alloc(); }, E_OUTOFMEMORY,
+         "shelltree: out of memory in the test\n"},
+        {"a standard exception", []() -> HRESULT { throw std::length_error("too long"); }, E_UNEXPECTED,
+         "shelltree: exception \"too long\" contained in the test\n"},
+        {"anything else", []() -> HRESULT { throw 7; }, E_UNEXPECTED, "shelltree: exception contained in the test\n"},
+    };
+    DebuggerOutput output;
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, shelltree::guarded("the test", c.body)) << c.what;
+        EXPECT_EQ(c.trace, output.Take()) << c.what;
+    }
+    EXPECT_EQ(LRESULT(-1), shelltree::guarded("the test", LRESULT(-1), []() -> LRESULT { throw 7; }))
+        << "a window procedure's answer";
+    EXPECT_EQ("shelltree: exception contained in the test\n", output.Take());
 }
 
 TEST(ShellTreeRegistration, FollowsTheSetting)

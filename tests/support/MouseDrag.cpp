@@ -48,3 +48,10 @@ void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag)
     MouseTo(to, MOUSEEVENTF_LEFTUP);  // whatever happened, the button is up again
     PumpMessages();
 }
+
+void ClickWithMouse(POINT screen)
+{
+    MouseTo(screen, 0);
+    MouseTo(screen, MOUSEEVENTF_LEFTDOWN);
+    MouseTo(screen, MOUSEEVENTF_LEFTUP);
+}

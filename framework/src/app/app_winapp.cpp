@@ -606,7 +606,9 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, i
         }
     } catch (CException* e) {
         e->Delete();
+        TRACE("Warning: an exception ends the application\n");
     } catch (...) {
+        TRACE("Warning: an exception ends the application\n");
     }
     AfxOleTerm();
     return result;

@@ -27,7 +27,9 @@ CObject* CRuntimeClass::CreateObject() const
         return m_pfnCreateObject();
     } catch (CException* e) {
         e->Delete();
+        TRACE("Warning: an exception while creating an object of class %s\n", m_lpszClassName);
     } catch (...) {
+        TRACE("Warning: an exception while creating an object of class %s\n", m_lpszClassName);
     }
     return nullptr;
 }

@@ -55,7 +55,9 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
         return bResult;
     } catch (CException* e) {
         e->Delete();
+        TRACE("Warning: an exception in OnInitDialog ends the dialog\n");
     } catch (...) {
+        TRACE("Warning: an exception in OnInitDialog ends the dialog\n");
     }
     pDlg->EndDialog(-1);
     return FALSE;

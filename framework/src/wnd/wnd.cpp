@@ -84,7 +84,9 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam)
         FwAttachCreatedWindow(pWnd, hWnd);
     } catch (CException* e) {
         e->Delete();
+        TRACE("Warning: an exception while a window was attached to its object\n");
     } catch (...) {
+        TRACE("Warning: an exception while a window was attached to its object\n");
     }
     return ::CallNextHookEx(state.hHook, code, wParam, lParam);
 }
@@ -187,8 +189,12 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
     } catch (CException* e) {
         e->Delete();
         lResult = FailedResult(nMsg);
+        TRACE("Warning: uncaught exception in WindowProc (message 0x%04X, returning %ld)\n", nMsg,
+              static_cast<long>(lResult));
     } catch (...) {
         lResult = FailedResult(nMsg);
+        TRACE("Warning: uncaught exception in WindowProc (message 0x%04X, returning %ld)\n", nMsg,
+              static_cast<long>(lResult));
     }
     // A handler that did not reach CWnd::OnNcDestroy leaves the object
     // attached to a dead handle: let go of it here.

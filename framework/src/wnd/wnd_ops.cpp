@@ -290,6 +290,7 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
         // Validation failed (the user was told) or a control was missing.
         e->Delete();
     } catch (...) {
+        TRACE("Warning: an exception in DoDataExchange\n");
     }
     return FALSE;
 }
