@@ -3,7 +3,7 @@
 // drop hooks hear nothing: its event sink does not answer for the drop handler, so no control
 // finds one.
 #include "ControlTestSupport.h"
-#include "DragSource.h"
+#include "dragdrop/DragSource.h"
 #include "MouseDrag.h"
 #include "ShellTree.h"
 #include <shlobj.h>

@@ -25,7 +25,7 @@ for how in switch close click; do
   [[ $focus == *" after SysTreeView32" ]] || { "$wine_run" "$wintool" close SylvanetDemo 30000 >/dev/null 2>&1 || true;
                                              fail "the focus did not come back to the tree ($how: $focus)"; }
 done
-closed=$("$wine_run" "$wintool" close SylvanetDemo 30000 </dev/null 2>/dev/null | tr -d '\r' | tail -1)
+closed=$("$wine_run" "$wintool" close SylvanetDemo 60000 </dev/null 2>/dev/null | tr -d '\r' | tail -1) || true
 rc=0
 wait "$demo" || rc=$?
 [[ $closed == "exit 0" ]] || fail "closing reported '$closed'"

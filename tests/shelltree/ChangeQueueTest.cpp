@@ -1,7 +1,7 @@
 // The change queue with a recording target: records wait for the timer and arrive in order
 // inside one redraw bracket, many records or an overflow become one pass over the folder,
 // batches keep to their budget, and a forgotten folder gets nothing more.
-#include "ChangeQueue.h"
+#include "live/ChangeQueue.h"
 #include <gtest/gtest.h>
 #include <string>
 

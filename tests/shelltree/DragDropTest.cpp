@@ -2,10 +2,10 @@
 // button, the drop target moves or copies a real file through the folder's own drop target,
 // and the host's drop handler is asked first and decides.
 #include "ShellTreeFixtures.h"
-#include "DragSource.h"
-#include "DropTarget.h"
-#include "FolderDrop.h"
-#include "ShellTreeNames.h"
+#include "dragdrop/DragSource.h"
+#include "dragdrop/DropTarget.h"
+#include "dragdrop/FolderDrop.h"
+#include "model/Names.h"
 #include "MouseDrag.h"
 #include "TestFiles.h"
 #include "ShellTree.h"

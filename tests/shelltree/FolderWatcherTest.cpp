@@ -2,7 +2,7 @@
 // and a watcher that goes leaving no thread and no handle behind, even from a folder that
 // does not answer.
 #include "ShellTreeFixtures.h"
-#include "FolderWatcher.h"
+#include "live/FolderWatcher.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <tlhelp32.h>

@@ -1,9 +1,9 @@
 // Our control following the file system: each kind of change under a shown folder, the
-// selection and expansion kept, the folders watched exactly while shown, a burst of 10,000
+// selection and expansion kept, the folders watched exactly while shown, a burst of
 // files, and random sequences of changes compared with a tree built afresh.
 #include "ShellTreeFixtures.h"
-#include "ChangeQueue.h"
-#include "FolderWatcher.h"
+#include "live/ChangeQueue.h"
+#include "live/FolderWatcher.h"
 #include "ShellTree.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>

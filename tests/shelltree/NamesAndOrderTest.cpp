@@ -2,8 +2,8 @@
 // for the same items: GetDisplayNameOf(SHGDN_INFOLDER | SHGDN_NORMAL) with the "hide extensions"
 // setting off and on, GetDisplayNameOf(SHGDN_FORPARSING), and CompareIDs' order, over a folder
 // of many kinds of names.
-#include "ShellTreeNames.h"
-#include "ShellTreeOrder.h"
+#include "model/Names.h"
+#include "model/Order.h"
 #include "ShellTreeFixtures.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include "ComRef.h"
+#include "base/ComRef.h"
 #include "ShellTree.h"
 #include "PumpUntil.h"
 #include "TestFiles.h"

@@ -2,7 +2,7 @@
 // list, and removed roots kept alive while a guard is held.
 #include "ShellTreeFixtures.h"
 #include "ShellTree.h"
-#include "ShellTreeModel.h"
+#include "model/Model.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // the check-box kinds, the row buttons, sideways scrolling and the "Empty" line, each on a
 // plain tree view or a bitmap.
 #include "ShellTreeFixtures.h"
-#include "ShellTreeCheckBoxes.h"
-#include "ShellTreeEmptyText.h"
-#include "ShellTreeFileTip.h"
-#include "ShellTreeRowButtons.h"
-#include "ShellTreeSideScroll.h"
+#include "styles/CheckBoxes.h"
+#include "styles/EmptyText.h"
+#include "styles/FileTip.h"
+#include "styles/RowButtons.h"
+#include "styles/SideScroll.h"
 #include <gtest/gtest.h>
 
 using namespace shelltree;

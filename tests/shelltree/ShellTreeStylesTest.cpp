@@ -3,7 +3,7 @@
 // drawn. Styles that map to a tree-view style Wine's tree view lacks are given by the control.
 #include "ShellTreeFixtures.h"
 #include "ShellTree.h"
-#include "ShellTreeInfoTip.h"
+#include "styles/InfoTip.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <windowsx.h>

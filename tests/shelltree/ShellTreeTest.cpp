@@ -3,9 +3,9 @@
 #include "ShellTreeFixtures.h"
 #include "FailAlloc.h"
 #include "ShellTree.h"
-#include "ShellTreeControl.h"
-#include "ShellTreeIconThread.h"
-#include "ComObject.h"
+#include "com/Control.h"
+#include "view/IconThread.h"
+#include "base/ComObject.h"
 #include "DebuggerOutput.h"
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

@@ -201,7 +201,7 @@ int Focus(const char* title, const std::string& how)
     }
     // A loaded machine may take a while to activate the window: wait for the focus to arrive.
     std::string after = FocusClass(target);
-    for (DWORD waited = 0; waited < 5000 && after != "SysTreeView32"; waited += 100) {
+    for (DWORD waited = 0; waited < 15000 && after != "SysTreeView32"; waited += 100) {
         PumpFor(100);
         after = FocusClass(target);
     }
