@@ -25,8 +25,8 @@ std::string describe(const FolderChange& change)
     return text;
 }
 
-// A message-only window that takes the watcher's records when told they wait, while `collect`
-// is waiting for them.
+// A message-only window that takes the watcher's records when told they wait: at once while
+// `collect` waits for them, else when `collect` is next called.
 class RecordWindow {
 public:
     RecordWindow() : hwnd(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
@@ -41,6 +41,8 @@ public:
     std::vector<std::string> collect(FolderWatcher& watcher, size_t count, DWORD ms = 3000)
     {
         taking = &watcher;
+        if (std::exchange(told, false))
+            take();
         PumpUntil([&] { return seen.size() >= count; }, ms);
         taking = nullptr;
         return std::exchange(seen, {});
@@ -50,15 +52,23 @@ private:
     static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     {
         auto* self = reinterpret_cast<RecordWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (msg != recordsMessage || !self || !self->taking)
+        if (msg != recordsMessage || !self)
             return DefWindowProcW(hwnd, msg, wParam, lParam);
-        for (const FolderChange& change : self->taking->take())
-            self->seen.push_back(describe(change));
+        if (self->taking)
+            self->take();
+        else
+            self->told = true;
         return 0;
+    }
+    void take()
+    {
+        for (const FolderChange& change : taking->take())
+            seen.push_back(describe(change));
     }
 
     HWND hwnd;
     FolderWatcher* taking = nullptr;
+    bool told = false;  // records wait that no one took yet
     std::vector<std::string> seen;
 };
 
@@ -287,8 +297,11 @@ TEST(FolderWatcher, GoingLeavesNoThreadNoHandleAndPostsNothingMore)
         EXPECT_EQ(1u, window.collect(watcher, 1).size());
         // A watched folder that is deleted goes (its watch lets go of it) and ends its own watch.
         RemoveDirectoryW(files.path(L"c").c_str());
+        // Reading its attributes may hold the folder open for a moment, and Wine removes a deleted
+        // folder only once no handle is open on it: the reads are 50 ms apart, the records taken
+        // between them.
         PumpUntil([&] {
-            window.collect(watcher, 1, 0);
+            window.collect(watcher, 1, 50);
             return GetFileAttributesW(files.path(L"c").c_str()) == INVALID_FILE_ATTRIBUTES;
         }, 3000);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"c").c_str()));
