@@ -1,5 +1,6 @@
-// File helpers every suite shares: the extended form of a path, removing a test's folder with
-// everything under it, a fresh temporary folder of real files, and paths as narrow text.
+// File helpers every suite shares, on Win32 alone: the extended form of a path, removing a
+// test's folder with everything under it, a fresh temporary folder of real files, and paths as
+// narrow text.
 #pragma once
 #include <windows.h>
 #include <string>
