@@ -36,20 +36,6 @@ void TestWindow::Destroy()
     PumpMessages();
 }
 
-void PumpMessages(DWORD ms)
-{
-    DWORD start = GetTickCount();
-    do {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (ms)
-            Sleep(5);
-    } while (GetTickCount() - start < ms);
-}
-
 ULONG RefCount(IUnknown* p)
 {
     p->AddRef();

@@ -1,9 +1,10 @@
-// What the control suites share: a top-level test window, a message pump,
-// a probe that shows CSylvanet's protected members, and COM helpers.
+// What the control suites share: a top-level test window, a probe that shows CSylvanet's
+// protected members, and COM helpers.
 #pragma once
 #include "Sylvanet.h"
 #include <gtest/gtest.h>
 #include <string>
+#include "PumpUntil.h"
 #include "TestFiles.h"
 
 // A plain top-level window for a control to live in; destroyed with the test.
@@ -24,9 +25,6 @@ private:
     HWND m_hwnd = nullptr;
     CWnd m_wnd;
 };
-
-// Dispatches every queued message, for `ms` milliseconds at least.
-void PumpMessages(DWORD ms = 0);
 
 // CSylvanet with its members readable by the tests.
 class CProbeSylvanet : public CSylvanet {

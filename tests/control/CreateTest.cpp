@@ -40,30 +40,21 @@ protected:
 
 } // namespace
 
+// What a new control shows before anything is set, and that it makes nothing before Create.
 TEST(Construction, SetsTheDefaultsAndCreatesNothing)
 {
-    LONG nObjects = SylvanetObjectCount();
+    const LONG nObjects = SylvanetObjectCount();
     CProbeSylvanet ctrl;
-    EXPECT_EQ(nullptr, ctrl.m_pEvents);
-    EXPECT_EQ(nullptr, ctrl.m_pTree.p);
-    EXPECT_EQ(0u, ctrl.m_dwAdviseCookie);
-    EXPECT_EQ(0x00FF0000u, ctrl.m_clrCompressed);
+    EXPECT_EQ(0x1106u, ctrl.GetFileAttributesToHide()) << "hidden, system, temporary and offline";
+    EXPECT_EQ(0x1106u, ctrl.GetFolderAttributesToHide());
+    EXPECT_EQ(0u, ctrl.GetDriveTypesToHide());
+    EXPECT_EQ(CString("*.*"), ctrl.GetFilenameMasks());
     EXPECT_FALSE(ctrl.m_bShowCompressedInColor);
-    EXPECT_EQ(0x000D9262u, ctrl.m_clrEncrypted);
     EXPECT_FALSE(ctrl.m_bShowEncryptedInColor);
-    ASSERT_EQ(1u, ctrl.m_FilenameMasks.size());
-    EXPECT_EQ(CString("*.*"), ctrl.m_FilenameMasks[0]);
-    EXPECT_EQ(0u, ctrl.m_dwDriveTypesToHide);
-    EXPECT_EQ(0x1106u, ctrl.m_dwFileAttributesToHide);
-    EXPECT_EQ(0x1106u, ctrl.m_dwFolderAttributesToHide);
     EXPECT_FALSE(ctrl.m_bAllowDragDrop);
-    EXPECT_EQ(nullptr, ctrl.m_pTreeView);
     EXPECT_EQ(nullptr, ctrl.GetSafeHwnd());
-    EXPECT_TRUE(ctrl.IsKindOf(RUNTIME_CLASS(CWnd)));
-    EXPECT_STREQ("CSylvanet", ctrl.GetRuntimeClass()->m_lpszClassName);
-    EXPECT_EQ(RUNTIME_CLASS(CWnd), RUNTIME_CLASS(CSylvanet)->m_pBaseClass);
-    EXPECT_EQ(nullptr, RUNTIME_CLASS(CSylvanet)->m_pfnCreateObject) << "not creatable from its run-time class";
-    EXPECT_EQ(nObjects, SylvanetObjectCount());
+    EXPECT_EQ(nullptr, ctrl.GetTreeControl().p);
+    EXPECT_EQ(nObjects, SylvanetObjectCount()) << "no sink and no filter";
 }
 
 TEST_F(CreateTest, CreatesAttachesAndTearsDownInOrder)

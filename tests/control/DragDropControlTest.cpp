@@ -83,7 +83,7 @@ TEST_P(DragDropControlTest, ADropReachesTheTreeOnlyWhenAllowed)
         EXPECT_EQ(GetParam().moved ? DWORD(DROPEFFECT_MOVE) : DWORD(DROPEFFECT_NONE), performed);
         EXPECT_EQ(0, ctrl.m_nDropHookCalls) << "the sink answers for no drop handler";
     }
-    PumpMessages(50);
+    PumpUntil([&] { return ShellTreeLiveObjects() == before; }, 2000);
     EXPECT_EQ(before, ShellTreeLiveObjects());
 }
 

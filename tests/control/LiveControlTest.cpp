@@ -24,7 +24,8 @@ protected:
         auto* pFilter = new (std::nothrow) CNameSpaceTreeControlFilter(&ctrl);
         ASSERT_EQ(S_OK, ctrl.GetTreeControl()->AppendRoot(pDesktop, SHCONTF_FOLDERS, NSTCRS_EXPANDED, pFilter));
         pFilter->Release();
-        PumpMessages(100);
+        HWND hwndTree = ctrl.m_pTreeView ? ctrl.m_pTreeView->GetSafeHwnd() : nullptr;
+        PumpUntil([&] { return ::SendMessageA(hwndTree, TVM_GETCOUNT, 0, 0) > 0; }, 5000);
     }
 
     LONG m_nOwnBefore = 0;
@@ -128,7 +129,7 @@ TEST_F(LiveControlTest, F5KeyPressReachesRefreshOnce)
     HWND hwndTree = ctrl.m_pTreeView->GetSafeHwnd();
     ::SetForegroundWindow(parent.Handle());
     ::SetFocus(hwndTree);
-    PumpMessages(100);
+    PumpUntil([&] { return ::GetFocus() == hwndTree; }, 5000);
     ASSERT_EQ(hwndTree, ::GetFocus());
 
     INPUT inputs[2] = {};
@@ -136,14 +137,15 @@ TEST_F(LiveControlTest, F5KeyPressReachesRefreshOnce)
     inputs[0].ki.wVk = inputs[1].ki.wVk = VK_F5;
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ASSERT_EQ(2u, SendInput(2, inputs, sizeof(INPUT)));
-    PumpMessages(300);
+    PumpUntil([&] { return ctrl.m_nRefreshCalls > 0; }, 5000);
     EXPECT_EQ(1, ctrl.m_nRefreshCalls);
 
-    // Another key does not refresh.
-    inputs[0].ki.wVk = inputs[1].ki.wVk = VK_DOWN;
-    SendInput(2, inputs, sizeof(INPUT));
-    PumpMessages(200);
-    EXPECT_EQ(1, ctrl.m_nRefreshCalls);
+    // Another key does not refresh: the F5 after it, read in order, shows it was read.
+    INPUT keys[4] = {inputs[0], inputs[1], inputs[0], inputs[1]};
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_DOWN;
+    ASSERT_EQ(4u, SendInput(4, keys, sizeof(INPUT)));
+    PumpUntil([&] { return ctrl.m_nRefreshCalls > 1; }, 5000);
+    EXPECT_EQ(2, ctrl.m_nRefreshCalls);
 }
 
 TEST_F(LiveControlTest, ClosingTheWindowReleasesEverything)
@@ -164,7 +166,7 @@ TEST_F(LiveControlTest, ClosingTheWindowReleasesEverything)
     EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(hwnd));
     EXPECT_EQ(nullptr, ctrl.GetSafeHwnd());
     EXPECT_EQ(0u, pTree->Release()) << "the shell control is still held";
-    PumpMessages(50);
+    PumpUntil([&] { return SylvanetObjectCount() == 0 && ShellTreeLiveObjects() == m_nOwnBefore; }, 2000);
     EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
     EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
 }
@@ -195,7 +197,7 @@ TEST_F(LiveControlTest, SecondCreateLeavesTheFirstControlWorking)
     pRoots.Release();
 
     parent.Destroy();
-    PumpMessages(50);
+    PumpUntil([&] { return SylvanetObjectCount() == 0 && ShellTreeLiveObjects() == m_nOwnBefore; }, 2000);
     EXPECT_EQ(0, SylvanetObjectCount()) << "a sink or filter of ours is still alive";
     EXPECT_EQ(m_nOwnBefore, ShellTreeLiveObjects());
 }

@@ -164,7 +164,7 @@ TEST(DemoApp, TreeFillsTheViewThroughEveryResize)
     const SIZE sizes[] = {{400, 300}, {153, 97}, {640, 120}, {120, 480}};
     for (const SIZE& size : sizes) {
         pChild->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-        Pump();
+        PumpMessages();
         CRect client, tree;
         pView->GetClientRect(&client);
         ::GetWindowRect(TreeWindow(pView), &tree);
@@ -172,7 +172,7 @@ TEST(DemoApp, TreeFillsTheViewThroughEveryResize)
         EXPECT_EQ(client, tree) << "frame " << size.cx << "x" << size.cy;
     }
     app.Frame()->MDIMaximize(pChild);
-    Pump();
+    PumpMessages();
     CRect client, tree;
     pView->GetClientRect(&client);
     ::GetWindowRect(TreeWindow(pView), &tree);
@@ -199,10 +199,10 @@ TEST(DemoApp, ActivatingAWindowPutsTheFocusInItsTree)
     app.Frame()->SetForegroundWindow();
     EXPECT_TRUE(focusIn(pSecond));
     app.Frame()->MDIActivate(pFirstChild);
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(focusIn(pFirst));
     app.Frame()->MDINext();
-    Pump();
+    PumpMessages();
     EXPECT_EQ(pSecondChild, app.Frame()->MDIGetActive());
     EXPECT_TRUE(focusIn(pSecond));
 }
@@ -225,12 +225,19 @@ TEST(DemoApp, ToolbarButtonsFollowTheirHandlers)
         {ID_EDIT_CUT, false, false}, {ID_EDIT_COPY, false, false}, {ID_EDIT_PASTE, false, false},
         {ID_FILE_PRINT, false, false}, {ID_APP_ABOUT, true, true},
     };
-    Pump(100);
+    // The buttons follow in idle time.
+    auto shown = [&](bool withWindow) {
+        for (const Case& c : cases)
+            if (enabled(c.id) != (withWindow ? c.withWindow : c.withoutWindow))
+                return false;
+        return true;
+    };
+    PumpUntil([&] { return shown(true); }, 2000);
     for (const Case& c : cases)
         EXPECT_EQ(c.withWindow, enabled(c.id)) << "with a window, button " << c.id;
     app.Command(ID_FILE_CLOSE);
     ASSERT_EQ(0, app.ChildCount());
-    Pump(100);
+    PumpUntil([&] { return shown(false); }, 2000);
     for (const Case& c : cases)
         EXPECT_EQ(c.withoutWindow, enabled(c.id)) << "without a window, button " << c.id;
 }
@@ -241,7 +248,8 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     CStatusBar& bar = pFrame->m_wndStatusBar;
-    Pump(100);
+    const auto ready = [&] { return std::string(bar.GetPaneText(0)) == "Ready"; };
+    PumpUntil(ready, 2000);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
 
     // The prompt with an em dash comes through the ANSI code page.
@@ -275,7 +283,7 @@ TEST(DemoApp, StatusBarShowsReadyOrTheHighlightedItemsPrompt)
         EXPECT_EQ(c.prompt, std::string(bar.GetPaneText(0))) << "item " << c.id;
     }
     pFrame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
-    Pump(100);
+    PumpUntil(ready, 2000);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
 }
 
@@ -285,18 +293,18 @@ TEST(DemoApp, StatusBarIsPaintedAgainWhenTheFrameIsMaximised)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     pFrame->SetWindowPos(nullptr, 0, 0, 640, 400, SWP_NOZORDER);
-    Pump(200);
     CStatusBar& bar = pFrame->m_wndStatusBar;
     CRect left;
-    bar.GetClientRect(&left);
-    left.right = left.left + 120;
-    ASSERT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" before";
+    const auto readyShown = [&] {
+        bar.GetClientRect(&left);
+        left.right = left.left + 120;
+        return ShowsText(bar.GetSafeHwnd(), left);
+    };
+    ASSERT_TRUE(PumpUntil(readyShown, 2000)) << "\"Ready\" before";
     pFrame->ShowWindow(SW_MAXIMIZE);
-    Pump(300);
+    const bool shownAgain = PumpUntil(readyShown, 2000);
     EXPECT_STREQ("Ready", bar.GetPaneText(0));
-    bar.GetClientRect(&left);
-    left.right = left.left + 120;
-    EXPECT_TRUE(ShowsText(bar.GetSafeHwnd(), left)) << "\"Ready\" is shown after maximising";
+    EXPECT_TRUE(shownAgain) << "\"Ready\" is shown after maximising";
     pFrame->ShowWindow(SW_RESTORE);
 }
 
@@ -308,9 +316,9 @@ TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
     ASSERT_TRUE(app.Started());
     CMainFrame* pFrame = app.Frame();
     pFrame->SetForegroundWindow();
-    Pump(100);
     CSylvanetDemoView* pView = app.ActiveView();
     ASSERT_NE(nullptr, pView);
+    PumpUntil([&] { return ::IsChild(pView->m_ctrlTree.GetSafeHwnd(), ::GetFocus()) != FALSE; }, 5000);
     HWND focus = ::GetFocus();
     ASSERT_TRUE(focus && ::IsChild(pView->m_ctrlTree.GetSafeHwnd(), focus)) << "the tree has the focus";
 
@@ -320,11 +328,11 @@ TEST(DemoApp, AltAndF10OpenTheMenuFromTheTreeAndEscapeClearsThePrompt)
         g_pBar = &pFrame->m_wndStatusBar;
         UINT_PTR timer = SetTimer(nullptr, 0, 150, NextMenuStep);
         PressKey(startKey);
-        Pump(1500);
+        PumpUntil([&] { return seen.size() == sizeof(kMenuKeys) / sizeof(kMenuKeys[0]); }, 5000);
         KillTimer(nullptr, timer);
         if (InMenuMode())
             EndMenu();
-        Pump();
+        PumpMessages();
         ASSERT_EQ(5u, seen.size()) << "key " << startKey;
         EXPECT_TRUE(seen[0].barSelected && !seen[0].popupOpen) << "key " << startKey << " selects the menu bar";
         EXPECT_TRUE(seen[1].popupOpen) << "Down opens the menu";
@@ -351,22 +359,22 @@ TEST(DemoApp, TheMainTitleAndTheWindowMenuFollowTheActiveDocument)
         return std::string(sz);
     };
     pFrame->MDIMaximize(pFrame->MDIGetActive());
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - [Document1]", title());
     ASSERT_NE(nullptr, app.App().OpenDocumentFile(Narrow(folder.PathOf(L"sample.cpp")).c_str()));
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - [sample.cpp]", title());
 
     CDocument* pDoc = pFrame->MDIGetActive()->GetActiveDocument();
     ASSERT_TRUE(pDoc->DoSave(Narrow(folder.PathOf(L"renamed.cpp")).c_str()));
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - [renamed.cpp]", title());
     HMENU hWindow = FindPopup(pFrame, {"&Window"});
     EXPECT_EQ("&1 Document1", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD));
     EXPECT_EQ("&2 renamed.cpp", MenuItemText(hWindow, AFX_IDM_FIRST_MDICHILD + 1));
 
     pFrame->MDIRestore(pFrame->MDIGetActive());
-    Pump();
+    PumpMessages();
     EXPECT_EQ("SylvanetDemo - renamed.cpp", title());
     app.Command(ID_FILE_CLOSE);
     DeleteFileW(folder.PathOf(L"renamed.cpp").c_str());
@@ -661,7 +669,7 @@ TEST(DemoApp, RecentFilesOpenedWhileTheFirstFailureIsShown)
         app.Command(ID_FILE_MRU_FILE1 + c.outer);
         KillTimer(nullptr, timer);
         g_pBoxes = nullptr;
-        Pump();
+        PumpMessages();
         const std::string which = "outer " + std::to_string(c.outer) + ", nested " + std::to_string(c.nested);
         ASSERT_EQ(c.boxes, boxes.texts.size()) << which;
         for (const std::string& text : boxes.texts)
@@ -759,7 +767,7 @@ TEST(DemoApp, DISABLED_Screenshots)
     HWND hFrame = pFrame->GetSafeHwnd();
     pFrame->SetWindowPos(nullptr, 0, 0, 760, 520, SWP_NOZORDER);
     pFrame->SetForegroundWindow();
-    Pump(300);
+    PumpMessages(300);
     std::vector<std::function<void()>> steps;
     g_pShotSteps = &steps;
     UINT_PTR timer = SetTimer(nullptr, 0, 300, NextShotStep);
@@ -770,7 +778,7 @@ TEST(DemoApp, DISABLED_Screenshots)
     keybd_event(VK_MENU, 0, 0, 0);
     Type('T');
     keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
-    Pump(3000);
+    PumpMessages(3000);
 
     // The dialogs, over the frame.
     for (auto shot : {std::make_pair(UINT(ID_TOOLS_FILENAMEMASK), "mask-dialog"),
@@ -783,7 +791,7 @@ TEST(DemoApp, DISABLED_Screenshots)
                      PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
                  }};
         app.Command(shot.first);
-        Pump(300);
+        PumpMessages(300);
     }
 
     // Files shown, a folder selected deep in the tree, the document window maximised.
@@ -799,7 +807,7 @@ TEST(DemoApp, DISABLED_Screenshots)
     ASSERT_TRUE(res);
     tree.SelectItem(res, false);
     tree.GetTreeControl()->EnsureItemVisible(ItemFromPath(source + L"\\demo"));
-    Pump(1500);
+    PumpMessages(1500);
     Shoot(hFrame, "files-shown");
     KillTimer(nullptr, timer);
     g_pShotSteps = nullptr;

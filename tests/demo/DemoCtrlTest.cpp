@@ -275,7 +275,7 @@ TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
     tree.m_bShowFiles = true;
     ShowRoot(*pView, folder.Path());
     ASSERT_EQ(S_OK, tree.SelectItem(ItemFromPath(folder.PathOf(L"A\\deep")), true));
-    Pump(100);
+    PumpUntil([&] { return FirstVisiblePath(tree) != folder.Path(); }, 2000);
     HWND hTreeView = FindWindowExA(tree.GetSafeHwnd(), nullptr, "SysTreeView32", nullptr);
     ASSERT_TRUE(hTreeView);
 
@@ -290,7 +290,7 @@ TEST(DemoCtrlRealTree, ARebuildPaintsOnlyItsFinalState)
             app.Command(command);
         else
             EXPECT_EQ(S_OK, tree.PopulateTree());
-        Pump(100);
+        PumpUntil([&] { return events.size() >= 4; }, 2000);
         ASSERT_GE(events.size(), 4u) << JoinLines(events);
         EXPECT_EQ(JoinLines({"redraw off", "change", "redraw on", "paint"}),
                   JoinLines(std::vector<std::string>(events.begin(), events.begin() + 4)));
@@ -330,13 +330,13 @@ TEST(DemoCtrlRealTree, RebuildKeepsTheSelectionAndItsExpansion)
         ShowRoot(*pView, folder.Path());
         CComPtr<IShellItem> item = ItemFromPath(folder.PathOf(c.name));
         ASSERT_EQ(S_OK, tree.SelectItem(item, c.bExpand));
-        Pump();
+        PumpMessages();
         ASSERT_EQ(c.bExpand, IsExpanded(tree, item));
         if (c.command)
             app.Command(c.command);
         else
             EXPECT_EQ(S_OK, tree.PopulateTree());
-        Pump();
+        PumpMessages();
         EXPECT_EQ(Narrow(folder.PathOf(c.name)), Narrow(SelectedPath(tree)));
         EXPECT_EQ(c.bExpand, IsExpanded(tree, item));
         EXPECT_EQ(1u, RootPaths(tree).size());
@@ -353,11 +353,7 @@ TEST(DemoCtrlRealTree, FollowsTheFileSystemWithoutRefresh)
     CSylvanetDemoCtrl& tree = pView->m_ctrlTree;
     ShowRoot(*pView, folder.Path());
     auto awaitChildren = [&](bool (*done)(const std::vector<std::wstring>&)) {
-        const ULONGLONG until = GetTickCount64() + 5000;
-        while (!done(ChildNames(tree, FirstRoot(tree))) && GetTickCount64() < until) {
-            Sleep(20);
-            Pump();
-        }
+        PumpUntil([&] { return done(ChildNames(tree, FirstRoot(tree))); }, 5000);
         return ChildNames(tree, FirstRoot(tree));
     };
     ASSERT_TRUE(::CreateDirectoryW(folder.PathOf(L"C new").c_str(), nullptr));

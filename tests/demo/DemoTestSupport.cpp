@@ -11,8 +11,9 @@ DemoApp::DemoApp(const char* commandLine)
 {
     lstrcpynA(m_szCommandLine, commandLine, sizeof(m_szCommandLine));
     AfxWinInit(GetModuleHandle(nullptr), nullptr, m_szCommandLine, SW_SHOW);
+    SetMessageDispatch([] { fw::PumpMessages(); });
     m_bStarted = m_app.InitInstance() != FALSE;
-    Pump();
+    PumpMessages();
 }
 
 DemoApp::~DemoApp()
@@ -25,7 +26,9 @@ int DemoApp::End()
     if (m_bEnded)
         return 0;
     m_bEnded = true;
-    return fw::EndApplication();
+    const int result = fw::EndApplication();
+    SetMessageDispatch(nullptr);
+    return result;
 }
 
 CMainFrame* DemoApp::Frame() const
@@ -57,15 +60,7 @@ int DemoApp::ChildCount() const
 void DemoApp::Command(UINT id)
 {
     Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    Pump();
-}
-
-void Pump(DWORD ms)
-{
-    DWORD start = GetTickCount();
-    do {
-        fw::PumpMessages(ms ? 10 : 0);
-    } while (GetTickCount() - start < ms);
+    PumpMessages();
 }
 
 namespace {
@@ -185,7 +180,7 @@ bool DriveModal(const std::function<bool(HWND)>& match, const std::function<void
     if (!driver.acted)
         KillTimer(nullptr, timer);
     g_pDriver = nullptr;
-    Pump();
+    PumpMessages();
     return driver.acted;
 }
 
@@ -236,7 +231,7 @@ void PressKey(WORD vk, bool ctrl, bool shift)
         keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
     if (ctrl)
         keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-    Pump(50);
+    PumpMessages(50);
 }
 
 namespace {
@@ -395,61 +390,15 @@ bool Contains(const std::vector<std::wstring>& names, const std::wstring& name)
     return false;
 }
 
-std::string Narrow(const std::wstring& text)
+TempTree::TempTree(const std::vector<Entry>& entries) : TempFolder(L"demo")
 {
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-TempTree::TempTree(const std::vector<Entry>& entries) : m_entries(entries)
-{
-    wchar_t szTemp[MAX_PATH];
-    GetTempPathW(MAX_PATH, szTemp);
-    wchar_t szName[64];
-    wsprintfW(szName, L"sylvanet-demo-%lu-%lu", GetCurrentProcessId(), GetTickCount());
-    m_path = std::wstring(szTemp) + szName;
-    CreateDirectoryW(m_path.c_str(), nullptr);
-    for (const Entry& e : m_entries) {
-        std::wstring name = e.name;
-        bool folder = !name.empty() && name.back() == L'\\';
-        if (folder)
-            name.pop_back();
-        std::wstring full = PathOf(name);
-        if (folder) {
-            CreateDirectoryW(full.c_str(), nullptr);
-        } else {
-            HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-            if (h != INVALID_HANDLE_VALUE)
-                CloseHandle(h);
-        }
-        if (e.attributes)
-            SetFileAttributesW(full.c_str(), e.attributes);
-    }
-}
-
-TempTree::~TempTree()
-{
-    // Deepest entries first, so folders are empty when they go.
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        std::wstring name = it->name;
-        bool folder = !name.empty() && name.back() == L'\\';
-        if (folder)
-            name.pop_back();
-        std::wstring full = PathOf(name);
-        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (folder)
-            RemoveDirectoryW(full.c_str());
-        else
-            DeleteFileW(full.c_str());
-    }
-    RemoveDirectoryW(m_path.c_str());
+    for (const Entry& e : entries)
+        File(e.name, e.attributes);
 }
 
 void ShowRoot(CSylvanetDemoView& view, const std::wstring& path)
 {
     view.m_ctrlTree.m_pRootItem = ItemFromPath(path);
     view.m_ctrlTree.PopulateTree();
-    Pump();
+    PumpMessages();
 }

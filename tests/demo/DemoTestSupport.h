@@ -11,6 +11,8 @@
 #include "SylvanetDemo.h"
 #include "SylvanetDemoView.h"
 #include "resource.h"
+#include "PumpUntil.h"
+#include "TestFiles.h"
 
 // The demo application of one test: started (InitInstance) by the constructor, ended
 // (documents closed, profile saved, ExitInstance) by End or the destructor.
@@ -40,8 +42,8 @@ private:
     bool m_bEnded = false;
 };
 
-// Dispatches what is queued and runs idle processing, for at least `ms` milliseconds.
-void Pump(DWORD ms = 0);
+// While the application lives, PumpMessages and PumpUntil dispatch as its loop does
+// (PreTranslateMessage, then idle processing).
 
 // The popup reached through the item texts of `path` from the frame's menu bar, or null.
 HMENU FindPopup(CWnd* pFrame, const std::vector<std::string>& path);
@@ -89,27 +91,17 @@ bool IsExpanded(CSylvanet& ctrl, IShellItem* item);
 CComPtr<IShellItem> ItemFromPath(const std::wstring& path);
 std::wstring PathOf(IShellItem* item);
 bool Contains(const std::vector<std::wstring>& names, const std::wstring& name);
-std::string Narrow(const std::wstring& text);
 
-// A folder under the temporary folder with subfolders and files (a trailing '\' makes a
-// folder) and attributes, removed with everything in it by the destructor.
-class TempTree {
+// A temporary folder with subfolders and files (a trailing '\' makes a folder) and attributes.
+class TempTree : public TempFolder {
 public:
     struct Entry {
         std::wstring name;
         DWORD attributes;
     };
     explicit TempTree(const std::vector<Entry>& entries);
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
 
-    const std::wstring& Path() const { return m_path; }
-    std::wstring PathOf(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
-    std::vector<Entry> m_entries;
+    std::wstring PathOf(const std::wstring& name) const { return *this / name; }
 };
 
 // Makes the view's tree show `path` as its root.

@@ -150,7 +150,7 @@ TEST_F(DialogsTest, SetRootFolderMakesTheChosenFolderTheOnlyRoot)
         return DriveModal(DialogOwnedBy(m_app.Frame()->GetSafeHwnd()),
                           [&](HWND hDlg) {
                               SendMessageW(hDlg, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
-                              Pump(200);
+                              PumpMessages(200);
                               Click(hDlg, button);
                           },
                           [&] { m_app.Command(ID_TOOLS_SETROOTFOLDER); });

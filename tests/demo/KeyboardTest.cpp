@@ -11,7 +11,7 @@ protected:
     {
         ASSERT_TRUE(m_app.Started());
         m_app.Frame()->SetForegroundWindow();
-        Pump(100);
+        PumpUntil([&] { return FocusInTree(); }, 5000);
         ASSERT_TRUE(FocusInTree()) << "the tree has the focus";
     }
     bool FocusInTree()
@@ -66,7 +66,7 @@ TEST_F(KeyboardTest, F5InTheTreeRebuildsItKeepingTheSelection)
     ASSERT_FALSE(Contains(ChildNames(tree, FirstRoot(tree)), L"Hidden"));
     CComPtr<IShellItem> a = ItemFromPath(folder.PathOf(L"A"));
     ASSERT_EQ(S_OK, tree.SelectItem(a, true));
-    Pump();
+    PumpMessages();
     // The setter only stores the rule; only a rebuild shows its effect.
     tree.SetFolderAttributesToHide(0);
     ASSERT_FALSE(Contains(ChildNames(tree, FirstRoot(tree)), L"Hidden"));
@@ -124,7 +124,7 @@ TEST_F(KeyboardTest, AltMinusOpensTheDocumentWindowsSystemMenuFromTheTree)
     PumpUntil([&] { return shown.menu != nullptr; }, 3000);
     KillTimer(nullptr, timer);
     g_pShown = nullptr;
-    Pump();
+    PumpMessages();
     EXPECT_EQ(::GetSystemMenu(pChild->GetSafeHwnd(), FALSE), shown.menu) << "the child's system menu";
     EXPECT_EQ(pChild->GetSafeHwnd(), shown.owner);
     EXPECT_TRUE(FocusInTree()) << "closed, the focus is back in the tree";

@@ -39,7 +39,7 @@ std::string rowText(HWND tree, HTREEITEM row)
     item.cchTextMax = ARRAYSIZE(text);
     if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
         return "(gone)";
-    return narrow(text);
+    return Narrow(text);
 }
 
 namespace {
@@ -143,7 +143,7 @@ void Client::answer(const std::string& call, HRESULT hr)
 
 void Client::settle()
 {
-    pump();
+    PumpMessages();
     auto& log = sink.log;
     for (auto line = log.begin(); line != log.end();) {
         if (isCustomDraw(*line) || line->compare(0, 21, "OnGetDefaultIconIndex") == 0) {
@@ -157,12 +157,12 @@ void Client::settle()
 
 std::string Client::label(const std::wstring& relative)
 {
-    return relative.empty() ? "(root)" : narrow(relative);
+    return relative.empty() ? "(root)" : Narrow(relative);
 }
 
 std::string Client::nameOf(IShellItem* found) const
 {
-    return found ? narrow(::nameOf(found)) : std::string("(null)");
+    return found ? Narrow(::nameOf(found)) : std::string("(null)");
 }
 
 void Client::advise()
@@ -298,7 +298,7 @@ HTREEITEM Client::row(const std::wstring& text) const
     if (slash != std::wstring::npos)
         name = name.substr(slash + 1);
     for (const auto& [at, depth] : allRows(tree))
-        if (rowText(tree, at) == narrow(name))
+        if (rowText(tree, at) == Narrow(name))
             return at;
     return nullptr;
 }

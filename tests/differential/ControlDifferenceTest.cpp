@@ -72,12 +72,12 @@ std::vector<std::string> transcriptOf(Implementation which, const Script& script
         client.settle();
         log.push_back("released; sink refs " + std::to_string(sink.refs));
     }
-    pump();
+    PumpMessages();
     log.push_back("window destroyed; sink refs " + std::to_string(sink.refs));
     EXPECT_EQ(0, ShellTreeLiveObjects()) << "nothing of ours stays alive";
 
     // Both runs share the folder; its own name is written as the scripts write it.
-    const std::string root = narrow(nameOf(files.item().get()));
+    const std::string root = Narrow(nameOf(files.item().get()));
     for (auto& line : log)
         for (size_t at; (at = line.find(root)) != std::string::npos;)
             line.replace(at, root.size(), "(root)");
@@ -258,7 +258,7 @@ const std::vector<Script> kScripts = {
          std::sort(asked.begin(), asked.end());
          std::string names;
          for (const auto& name : asked)
-             names += " " + narrow(name);
+             names += " " + Narrow(name);
          c.say("filter asked:" + names);
      },
      {

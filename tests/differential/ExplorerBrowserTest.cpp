@@ -203,7 +203,7 @@ PaneSteps walkThePane(Implementation which)
         EXPECT_TRUE(PumpUntil([&] { return expanded(tree, computer); })) << "a click on the expando expands";
         seen.computerAfterExpando = subtreeRows(tree, computer);
 
-        const std::string drive = "(" + narrow(driveC().substr(0, 2)) + ")";
+        const std::string drive = "(" + Narrow(driveC().substr(0, 2)) + ")";
         HTREEITEM system = nullptr;
         for (HTREEITEM child = TreeView_GetChild(tree, computer); child; child = TreeView_GetNextSibling(tree, child))
             if (rowText(tree, child).find(drive) != std::string::npos)
@@ -214,7 +214,7 @@ PaneSteps walkThePane(Implementation which)
         ClickWithMouse(labelPoint(tree, system));
         EXPECT_TRUE(PumpUntil([&] { return TreeView_GetSelection(tree) == system && viewFolder(browser.get()) == driveC(); }))
             << "a click on the label selects it and the browser browses there; the view shows "
-            << narrow(viewFolder(browser.get()));
+            << Narrow(viewFolder(browser.get()));
         seen.viewAfterClick = viewFolder(browser.get());
 
         pressKey(VK_RIGHT);
@@ -230,9 +230,9 @@ PaneSteps walkThePane(Implementation which)
 
         EXPECT_EQ(S_OK, browser->Destroy());
         browser.reset();
-        pump();
+        PumpMessages();
     }
-    pump();
+    PumpMessages();
     EXPECT_EQ(0, ShellTreeLiveObjects()) << "closing the browser leaves nothing of ours alive";
     EXPECT_EQ(1, site.refs) << "the browser lets go of its site";
     return seen;
@@ -248,8 +248,8 @@ TEST(ExplorerBrowser, ItsNavigationPaneWorksWithOurControlAsWithWines)
 
     EXPECT_EQ(wines.computerAfterExpando, ours.computerAfterExpando);
     EXPECT_EQ(wines.computerAfterKeys, ours.computerAfterKeys);
-    EXPECT_EQ(narrow(wines.viewAfterClick), narrow(ours.viewAfterClick));
-    EXPECT_EQ(narrow(wines.viewAfterKeys), narrow(ours.viewAfterKeys));
+    EXPECT_EQ(Narrow(wines.viewAfterClick), Narrow(ours.viewAfterClick));
+    EXPECT_EQ(Narrow(wines.viewAfterKeys), Narrow(ours.viewAfterKeys));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // ComObject<Derived, Interfaces...>: the IUnknown of the test doubles. The count starts at 1
 // and changes only through interlocked calls, the last Release deletes the object, and
-// QueryInterface answers from Derived::InterfaceTable(), a QITAB list.
+// QueryInterface answers from Derived::InterfaceTable(), a QITAB list. The shell tree's own
+// template is not used: its objects count among ShellTreeLiveObjects(), which the suites check
+// against what our control leaves alive, and its header is the shell tree's, not a user's.
 #pragma once
 #include <windows.h>
 #include <shlwapi.h>

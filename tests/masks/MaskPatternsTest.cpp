@@ -15,7 +15,7 @@ std::string Text(const std::vector<std::wstring>& patterns)
 {
     std::string text;
     for (const std::wstring& pattern : patterns)
-        text += "[" + Utf8(pattern) + "]";
+        text += "[" + Narrow(pattern) + "]";
     return text;
 }
 

@@ -56,7 +56,7 @@ public:
 private:
     HRESULT note(const std::string& call, IShellItem* over, DWORD* effect, const std::string& extra = "")
     {
-        log.push_back(call + " " + narrow(nameOf(over)) + extra);
+        log.push_back(call + " " + Narrow(nameOf(over)) + extra);
         if (effect)
             *effect &= narrowTo;
         const auto found = answers.find(call);
@@ -151,7 +151,7 @@ protected:
 
     shelltree::ConflictAnswer answerConflict(HWND owner, const shelltree::DropConflict& conflict) noexcept override
     {
-        asked.push_back(narrow(conflict.existing.substr(files.path().size() + 1)) +
+        asked.push_back(Narrow(conflict.existing.substr(files.path().size() + 1)) +
                         (conflict.replaceable() ? "" : " (not replaceable)"));
         if (realQuestion)
             return DropSite::answerConflict(owner, conflict);
@@ -202,7 +202,7 @@ protected:
             beforeDrop();
         effect = effects;
         EXPECT_EQ(S_OK, drop->Drop(data.get(), keys & (MK_CONTROL | MK_SHIFT | MK_ALT), point, &effect));
-        pump();
+        PumpMessages();
         return effect;
     }
     bool highlighted(HTREEITEM row) const { return (TreeView_GetItemState(tree, row, TVIS_DROPHILITED) & TVIS_DROPHILITED) != 0; }
@@ -299,7 +299,7 @@ TEST(FolderDrop, TheKeysAndTheDrivesChooseTheEffect)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, shelltree::folderDropEffect(c.files, c.folder, c.keys, c.allowed))
-            << narrow(c.files.empty() ? L"(none)" : c.files[0]) << " into " << narrow(c.folder) << " keys " << c.keys
+            << Narrow(c.files.empty() ? L"(none)" : c.files[0]) << " into " << Narrow(c.folder) << " keys " << c.keys
             << " allowed " << c.allowed;
 }
 
@@ -351,10 +351,10 @@ TEST_F(DropFixture, ARightButtonDropAsksTheMenuAndDoesWhatItChose)
         const size_t at = made.find(L"%s");
         if (at != std::wstring::npos)
             made.replace(at, 2, shortcut);
-        EXPECT_TRUE(exists(L"to\\" + made)) << narrow(made);
+        EXPECT_TRUE(exists(L"to\\" + made)) << Narrow(made);
         EXPECT_EQ(c.answer != DROPEFFECT_MOVE, exists(L"from\\copied.txt")) << "only a move takes it away";
         if (c.answer == DROPEFFECT_LINK)
-            EXPECT_EQ(narrow(files.path(L"from\\copied.txt")), narrow(shortcutTarget(files.path(L"to\\" + made))));
+            EXPECT_EQ(Narrow(files.path(L"from\\copied.txt")), Narrow(shortcutTarget(files.path(L"to\\" + made))));
         else
             DeleteFileW(files.path(L"to\\copied.txt").c_str());
     }
@@ -391,24 +391,32 @@ TEST(DropMenu, OffersTheShellsItemsWithTheKeysChoiceInBold)
                 bold = text;
         }
         EXPECT_EQ(c.items, items) << "offered " << c.offered;
-        EXPECT_EQ(narrow(c.bold), narrow(bold)) << "offered " << c.offered;
+        EXPECT_EQ(Narrow(c.bold), Narrow(bold)) << "offered " << c.offered;
         DestroyMenu(menu);
     }
 }
 
 namespace {
 
-DWORD WINAPI PickFirstItem(void*)
+// Once the drop menu of the thread `parameter` names is shown, types the keys that choose its
+// first item; the menu's loop reads them in order.
+DWORD WINAPI PickFirstItem(void* parameter)
 {
-    Sleep(400);
-    for (WORD key : {WORD(VK_DOWN), WORD(VK_RETURN)}) {
-        INPUT input[2] = {};
-        input[0].type = input[1].type = INPUT_KEYBOARD;
-        input[0].ki.wVk = input[1].ki.wVk = key;
-        input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, input, sizeof(INPUT));
-        Sleep(150);
+    const DWORD thread = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(parameter));
+    const auto menuShown = [thread] {
+        for (HWND h = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); h; h = FindWindowExW(nullptr, h, L"#32768", nullptr))
+            if (IsWindowVisible(h) && GetWindowThreadProcessId(h, nullptr) == thread)
+                return true;
+        return false;
+    };
+    PumpUntil(menuShown, 10000);
+    INPUT input[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = i < 2 ? VK_DOWN : VK_RETURN;
+        input[i].ki.dwFlags = i % 2 ? KEYEVENTF_KEYUP : 0;
     }
+    SendInput(4, input, sizeof(INPUT));
     return 0;
 }
 
@@ -418,7 +426,8 @@ TEST_F(DropFixture, TheRealDropMenuIsShownAndItsFirstItemCopies)
 {
     realMenu = true;
     SetForegroundWindow(parent.get());
-    HANDLE keys = CreateThread(nullptr, 0, PickFirstItem, nullptr, 0, nullptr);
+    HANDLE keys = CreateThread(nullptr, 0, PickFirstItem,
+                               reinterpret_cast<void*>(static_cast<UINT_PTR>(GetCurrentThreadId())), 0, nullptr);
     const DWORD effect = dragOnto(L"from\\copied.txt", target, DROPEFFECT_COPY | DROPEFFECT_MOVE, MK_RBUTTON);
     WaitForSingleObject(keys, 5000);
     CloseHandle(keys);
@@ -512,7 +521,7 @@ struct TreeAt {
         control->AppendRoot(files.item(folder).get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, nullptr);
         tree = treeOf(control.get());
         UpdateWindow(window);
-        pump();
+        PumpMessages();
     }
     ~TreeAt()
     {
@@ -520,7 +529,7 @@ struct TreeAt {
             control->TreeUnadvise(cookie);
         control.reset();
         DestroyWindow(window);
-        pump();
+        PumpMessages();
     }
     POINT centreOf(HTREEITEM row) const
     {
@@ -553,7 +562,7 @@ struct TreeAt {
 void dragBetween(const TreeAt& from, HTREEITEM row, const TreeAt& to, HTREEITEM target)
 {
     DragWithMouse(from.centreOf(row), to.centreOf(target), [&] { from.beginDrag(row); });
-    pump();
+    PumpMessages();
 }
 
 bool onDisk(const TempTree& files, const std::wstring& relative)
@@ -577,11 +586,7 @@ TEST(InProcessDrag, ARowDraggedOntoAnotherTreesFolderMovesTheFileAndTheTreesFoll
         dragBetween(from, row, to, TreeView_GetRoot(to.tree));
         EXPECT_TRUE(onDisk(files, L"to\\moved.txt")) << "moved within one drive";
         EXPECT_FALSE(onDisk(files, L"from\\moved.txt"));
-        const ULONGLONG until = GetTickCount64() + 5000;
-        while ((TreeView_GetCount(to.tree) != 2 || TreeView_GetCount(from.tree) != 1) && GetTickCount64() < until) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            pump();
-        }
+        PumpUntil([&] { return TreeView_GetCount(to.tree) == 2 && TreeView_GetCount(from.tree) == 1; }, 5000);
         EXPECT_EQ(2u, TreeView_GetCount(to.tree)) << "the file shows where it went";
         EXPECT_EQ(1u, TreeView_GetCount(from.tree)) << "and no longer where it was";
         ASSERT_FALSE(handler.log.empty());
@@ -657,13 +662,17 @@ TEST_F(DropFixture, AClosedFolderUnderTheDragOpensAfterTheHoverTime)
     ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
     DWORD effect = DROPEFFECT_COPY;
     ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(other), &effect));
-    const ULONGLONG start = GetTickCount64();
-    for (ULONGLONG now = start; now - start < 1200; now = GetTickCount64()) {
-        // Across `other` for a moment, then on `to`.
+    drop->DragOver(MK_LBUTTON, centreOf(other), &effect);  // only crossed on the way
+    const ULONGLONG arrived = GetTickCount64();
+    drop->DragOver(MK_LBUTTON, centreOf(target), &effect);
+    EXPECT_FALSE(expanded(target)) << "not at once";
+    const auto hovered = [&] {
         effect = DROPEFFECT_COPY;
-        drop->DragOver(MK_LBUTTON, centreOf(now - start < 300 ? other : target), &effect);
-        Sleep(50);
-    }
+        drop->DragOver(MK_LBUTTON, centreOf(target), &effect);
+        return expanded(target);
+    };
+    ASSERT_TRUE(PumpUntil(hovered));
+    EXPECT_GE(GetTickCount64() - arrived, DropTarget::hoverExpandDelay) << "not before the hover time";
     EXPECT_TRUE(expanded(target)) << "hovered past the hover time";
     EXPECT_FALSE(expanded(other)) << "only crossed";
     drop->DragLeave();
@@ -675,28 +684,29 @@ TEST_F(DropFixture, ADragAtTheTopOrBottomEdgeScrollsATallTree)
         addRow(L"row " + std::to_wstring(100 + i));
     RECT area = {};
     GetClientRect(tree, &area);
-    const auto hold = [&](int y, DWORD ms) {
+    // Holds the drag at height `y` until `done` answers true; answers it.
+    const auto holdUntil = [&](int y, const std::function<bool()>& done) {
         POINT point = {60, y};
         ClientToScreen(tree, &point);
-        const ULONGLONG start = GetTickCount64();
-        while (GetTickCount64() - start < ms) {
+        return PumpUntil([&] {
             DWORD effect = DROPEFFECT_COPY;
             drop->DragOver(MK_LBUTTON, {point.x, point.y}, &effect);
-            Sleep(20);
-        }
+            return done();
+        });
     };
     ComRef<IDataObject> data = dataOf(L"from\\copied.txt");
     DWORD effect = DROPEFFECT_COPY;
     ASSERT_EQ(S_OK, drop->DragEnter(data.get(), MK_LBUTTON, centreOf(target), &effect));
     ASSERT_EQ(0, firstVisibleIndex(tree));
-    hold(area.bottom - 3, 800);
+    ASSERT_TRUE(holdUntil(area.bottom - 3, [&] { return firstVisibleIndex(tree) > 3; }))
+        << "at the bottom edge it scrolls down";
     const int scrolled = firstVisibleIndex(tree);
-    EXPECT_GT(scrolled, 3) << "at the bottom edge it scrolls down, a line at a time";
-    hold(area.top + 3, 300);
+    ASSERT_TRUE(holdUntil(area.top + 3, [&] { return firstVisibleIndex(tree) < scrolled; }))
+        << "at the top edge it scrolls back up";
     const int back = firstVisibleIndex(tree);
-    EXPECT_LT(back, scrolled) << "at the top edge it scrolls back up";
-    EXPECT_GT(back, 0) << "a line at a time";
-    hold((area.top + area.bottom) / 2, 500);
+    EXPECT_EQ(scrolled - 1, back) << "a line at a time";
+    const ULONGLONG since = GetTickCount64();
+    holdUntil((area.top + area.bottom) / 2, [&] { return GetTickCount64() - since > 3 * DropTarget::scrollInterval; });
     EXPECT_EQ(back, firstVisibleIndex(tree)) << "in the middle it stays";
     drop->DragLeave();
 }
@@ -810,7 +820,7 @@ TEST_F(DropFixture, ADropReplacesOnlyWhatTheUserAgreedToAndReportsWhatItDid)
             << c.what;
         EXPECT_EQ(c.asked, asked) << c.what;
         for (const auto& [relative, text] : c.after)
-            EXPECT_EQ(text, onDiskAs(files, relative)) << c.what << ": " << narrow(relative);
+            EXPECT_EQ(text, onDiskAs(files, relative)) << c.what << ": " << Narrow(relative);
     }
 }
 
@@ -877,10 +887,7 @@ bool chattr(const std::wstring& arguments, const std::wstring& folder, bool want
 {
     if (!startUnix(L"Z:\\usr\\bin\\chattr", arguments))
         return false;
-    for (int i = 0; i < 100; ++i, Sleep(50))
-        if (writable(folder) == wanted)
-            return true;
-    return false;
+    return PumpUntil([&] { return writable(folder) == wanted; }, 5000);
 }
 
 std::wstring unixPathOf(const std::wstring& path)
@@ -938,7 +945,7 @@ TEST_F(DropFixture, AMoveThatCannotTakeTheFilesAwayReportsNoMove)
             EXPECT_EQ(DWORD(DROPEFFECT_NONE), dragOnto(c.dragged, target, DROPEFFECT_MOVE)) << c.what;
         }
         for (const std::wstring& file : c.dragged)
-            EXPECT_NE("<none>", onDiskAs(files, file)) << c.what << ": " << narrow(file);
+            EXPECT_NE("<none>", onDiskAs(files, file)) << c.what << ": " << Narrow(file);
     }
     // A file another program holds open without delete sharing cannot move either.
     makeOnDisk(files, {{L"from\\held.txt", "held"}});
@@ -983,10 +990,10 @@ BOOL CALLBACK AnswerNo(HWND window, LPARAM param)
 DWORD WINAPI AnswerTheQuestion(void* param)
 {
     auto seen = static_cast<QuestionSeen*>(param);
-    for (int i = 0; i < 100 && !seen->found; ++i) {
-        Sleep(50);
+    PumpUntil([seen] {
         EnumThreadWindows(seen->thread, AnswerNo, reinterpret_cast<LPARAM>(seen));
-    }
+        return seen->found;
+    }, 5000);
     return 0;
 }
 
@@ -1006,9 +1013,9 @@ TEST_F(DropFixture, TheRealQuestionNamesTheFileAndIsOwnedByTheTopLevelWindow)
     const HWND topLevel = GetAncestor(tree, GA_ROOT);
     EXPECT_EQ(topLevel, seen.owner);
     EXPECT_FALSE(GetWindowLongW(topLevel, GWL_STYLE) & WS_CHILD);
-    EXPECT_NE(std::wstring::npos, seen.text.find(L"\"same.txt\"")) << narrow(seen.text);
-    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"to"))) << narrow(seen.text);
-    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"from"))) << narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(L"\"same.txt\"")) << Narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"to"))) << Narrow(seen.text);
+    EXPECT_NE(std::wstring::npos, seen.text.find(files.path(L"from"))) << Narrow(seen.text);
     EXPECT_EQ("old", onDiskAs(files, L"to\\same.txt")) << "No skips";
     EXPECT_EQ("new", onDiskAs(files, L"from\\same.txt"));
 }

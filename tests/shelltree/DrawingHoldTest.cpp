@@ -21,7 +21,7 @@ protected:
                                             NSTCRS_EXPANDED, nullptr));
         view = treeOf(control.get());
         ASSERT_TRUE(view);
-        pump();
+        PumpMessages();
         UpdateWindow(view);
         ASSERT_FALSE(GetUpdateRect(view, nullptr, FALSE));
     }

@@ -19,40 +19,56 @@ std::string describe(const FolderChange& change)
     static const char* const kinds[] = {"added", "removed", "modified", "renamed", "overflow"};
     std::string text = kinds[static_cast<int>(change.kind)];
     if (!change.name.empty())
-        text += " " + narrow(change.name);
+        text += " " + Narrow(change.name);
     if (!change.newName.empty())
-        text += " -> " + narrow(change.newName);
+        text += " -> " + Narrow(change.newName);
     return text;
 }
 
-// A message-only window that takes the watcher's records when told they wait.
+// A message-only window that takes the watcher's records when told they wait: at once while
+// `collect` waits for them, else when `collect` is next called.
 class RecordWindow {
 public:
-    RecordWindow() : hwnd(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+    RecordWindow() : hwnd(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr))
+    {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    }
     ~RecordWindow() { DestroyWindow(hwnd); }
     HWND get() const { return hwnd; }
 
     // Pumps until `count` records arrived or `ms` passed; returns what arrived.
     std::vector<std::string> collect(FolderWatcher& watcher, size_t count, DWORD ms = 3000)
     {
-        const ULONGLONG until = GetTickCount64() + ms;
-        while (seen.size() < count && GetTickCount64() < until) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.hwnd == hwnd && msg.message == recordsMessage) {
-                    for (const FolderChange& change : watcher.take())
-                        seen.push_back(describe(change));
-                } else {
-                    DispatchMessageW(&msg);
-                }
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
+        taking = &watcher;
+        if (std::exchange(told, false))
+            take();
+        PumpUntil([&] { return seen.size() >= count; }, ms);
+        taking = nullptr;
         return std::exchange(seen, {});
     }
 
 private:
+    static LRESULT CALLBACK proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<RecordWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        if (msg != recordsMessage || !self)
+            return DefWindowProcW(hwnd, msg, wParam, lParam);
+        if (self->taking)
+            self->take();
+        else
+            self->told = true;
+        return 0;
+    }
+    void take()
+    {
+        for (const FolderChange& change : taking->take())
+            seen.push_back(describe(change));
+    }
+
     HWND hwnd;
+    FolderWatcher* taking = nullptr;
+    bool told = false;  // records wait that no one took yet
     std::vector<std::string> seen;
 };
 
@@ -187,12 +203,8 @@ DWORD WINAPI destroyWatcher(void* watcher)
 // The process's counts once they are back to `expected`, or after five seconds.
 ProcessCounts countsOnceBackTo(const ProcessCounts& expected)
 {
-    const ULONGLONG until = GetTickCount64() + 5000;
-    ProcessCounts now = countProcess();
-    while (!(now == expected) && GetTickCount64() < until) {
-        Sleep(20);
-        now = countProcess();
-    }
+    ProcessCounts now;
+    PumpUntil([&] { return (now = countProcess()) == expected; }, 5000);
     return now;
 }
 
@@ -233,7 +245,6 @@ TEST(FolderWatcher, AWatchFromAnEnumerationReportsWhatDiffersFromItOfTheKindsItG
             SetFileAttributesW(files.path(L"hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
             files.add(L"new\\");
             files.add(L"written\\inside.txt");
-            Sleep(100);
         }
         std::vector<std::string> seen = window.collect(watcher, c.expected.size());
         std::sort(seen.begin(), seen.end());
@@ -259,14 +270,14 @@ TEST(FolderWatcher, StoppedWatchesReportNothingAndEachWatchKeepsItsId)
     EXPECT_EQ(0u, watcher.watch(files.path(L"missing"))) << "a folder that is not there";
     EXPECT_EQ(0u, watcher.watch(L""));
     EXPECT_EQ(2u, watcher.watchCount());
-    window.collect(watcher, 1, 200);
 
     watcher.unwatch(a);
     watcher.unwatch(a);  // twice is harmless
     EXPECT_EQ(1u, watcher.watchCount());
     files.add(L"a\\one.txt");
     files.add(L"b\\two.txt");
-    EXPECT_EQ(std::vector<std::string>{"added two.txt"}, window.collect(watcher, 2, 800));
+    // The watches are looked at in the order they began: a record of "a" would come first.
+    EXPECT_EQ(std::vector<std::string>{"added two.txt"}, window.collect(watcher, 1));
     const UINT again = watcher.watch(files.path(L"a"));
     EXPECT_GT(again, b) << "ids are never reused";
 }
@@ -282,21 +293,23 @@ TEST(FolderWatcher, GoingLeavesNoThreadNoHandleAndPostsNothingMore)
         FolderWatcher watcher(window.get(), recordsMessage);
         for (const wchar_t* name : {L"a", L"b", L"c"})
             ASSERT_NE(0u, watcher.watch(files.path(name)));
-        window.collect(watcher, 1, 200);
         files.add(L"a\\x.txt");
         EXPECT_EQ(1u, window.collect(watcher, 1).size());
         // A watched folder that is deleted goes (its watch lets go of it) and ends its own watch.
         RemoveDirectoryW(files.path(L"c").c_str());
-        const ULONGLONG until = GetTickCount64() + 3000;
-        while (GetFileAttributesW(files.path(L"c").c_str()) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < until)
+        // Reading its attributes may hold the folder open for a moment, and Wine removes a deleted
+        // folder only once no handle is open on it: the reads are 50 ms apart, the records taken
+        // between them.
+        PumpUntil([&] {
             window.collect(watcher, 1, 50);
+            return GetFileAttributesW(files.path(L"c").c_str()) == INVALID_FILE_ATTRIBUTES;
+        }, 3000);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"c").c_str()));
         files.add(L"b\\pending.txt");  // records still on their way when the watcher goes
     }
     EXPECT_EQ(before, countProcess()) << "handles " << before.handles << " -> " << countProcess().handles
                                       << ", threads " << before.threads << " -> " << countProcess().threads;
-    MSG msg;
-    Sleep(200);
+    MSG msg;  // the watcher's thread has ended: what it posted is in the queue
     EXPECT_FALSE(PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE) &&
                  PeekMessageW(&msg, window.get(), recordsMessage, recordsMessage, PM_REMOVE))
         << "at most the message posted before the watcher went";

@@ -1,7 +1,8 @@
 // Our control following the file system: each kind of change under a shown folder, the
-// selection and expansion kept, the folders watched exactly while shown, a burst of 10,000
+// selection and expansion kept, the folders watched exactly while shown, a burst of
 // files, and random sequences of changes compared with a tree built afresh.
 #include "ShellTreeFixtures.h"
+#include "live/ChangeQueue.h"
 #include "live/FolderWatcher.h"
 #include "ShellTree.h"
 #include "PumpUntil.h"
@@ -99,38 +100,31 @@ std::string show(const std::vector<std::wstring>& rows)
 {
     std::string text;
     for (const auto& row : rows)
-        text += narrow(row) + "\n";
+        text += Narrow(row) + "\n";
     return text;
 }
 
 // Pumps until the tree's rows are `expected` or `ms` passed; returns the rows seen last.
 std::vector<std::wstring> awaitRows(HWND tree, const std::vector<std::wstring>& expected, DWORD ms = 5000)
 {
-    const ULONGLONG until = GetTickCount64() + ms;
-    std::vector<std::wstring> rows = rowsOf(tree);
-    while (rows != expected && GetTickCount64() < until) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        pump();
-        rows = rowsOf(tree);
-    }
+    std::vector<std::wstring> rows;
+    PumpUntil([&] { return (rows = rowsOf(tree)) == expected; }, ms);
     return rows;
 }
 
 // Pumps until the selected item's path is `path` or five seconds passed; returns the path seen last.
 std::wstring awaitSelection(ShownTree& shown, const std::wstring& path)
 {
-    const ULONGLONG until = GetTickCount64() + 5000;
-    for (;;) {
+    std::wstring seen;
+    PumpUntil([&] {
         ComRef<IShellItemArray> selection;
         ComRef<IShellItem> selected;
         if (SUCCEEDED(shown.control->GetSelectedItems(selection.put())))
             selection->GetItemAt(0, selected.put());
-        const std::wstring seen = selected ? nameOf(selected.get(), SIGDN_FILESYSPATH) : L"(none)";
-        if (seen == path || GetTickCount64() >= until)
-            return seen;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        pump();
-    }
+        seen = selected ? nameOf(selected.get(), SIGDN_FILESYSPATH) : L"(none)";
+        return seen == path;
+    }, 5000);
+    return seen;
 }
 
 class LiveTree : public testing::Test {
@@ -138,7 +132,7 @@ protected:
     void SetUp() override { ASSERT_EQ(0, ShellTreeLiveObjects()); }
     void TearDown() override
     {
-        pump();
+        PumpMessages();
         EXPECT_EQ(0, ShellTreeLiveObjects()) << "nothing of ours stays alive";
         EXPECT_EQ(0, shelltree::foldersWatched()) << "closing the window stops every watch";
     }
@@ -148,7 +142,7 @@ protected:
         ShownTree fresh(files, &filter);
         for (const auto& folder : expanded)
             fresh.expand(files, folder);
-        pump();
+        PumpMessages();
         return rowsOf(fresh.tree);
     }
 
@@ -169,7 +163,7 @@ TEST_F(LiveTree, EachKindOfChangeShowsWithoutARebuild)
     files.add(L"becomes a file\\x.txt");
     ShownTree shown(files, &filter);
     shown.expand(files, L"folder");
-    pump();
+    PumpMessages();
     const HTREEITEM rootRow = TreeView_GetRoot(shown.tree);
     const HTREEITEM keepRow = findTreeItem(shown.tree, rootRow, L"keep.txt");
     ASSERT_NE(nullptr, keepRow);
@@ -215,21 +209,21 @@ TEST_F(LiveTree, ARenameKeepsTheNodeItsExpansionAndTheSelectionAndADeletedSelect
     shown.expand(files, L"b folder");
     ASSERT_EQ(S_OK, shown.control->SetItemState(files.item(L"b folder\\child.txt").get(), NSTCIS_SELECTED,
                                                 NSTCIS_SELECTED));
-    pump();
+    PumpMessages();
     const HTREEITEM folderRow = findTreeItem(shown.tree, TreeView_GetRoot(shown.tree), L"b folder");
     MoveFileW(files.path(L"b folder").c_str(), files.path(L"y folder").c_str());
     const std::wstring rootRow = rowsOf(shown.tree)[0];
     const std::vector<std::wstring> expected = {rootRow, L"  y folder +", L"    child.txt", L"  z.txt"};
     EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected)));
     EXPECT_EQ(folderRow, findTreeItem(shown.tree, TreeView_GetRoot(shown.tree), L"y folder")) << "the same node";
-    EXPECT_EQ(narrow(files.path(L"y folder\\child.txt")), narrow(awaitSelection(shown, files.path(L"y folder\\child.txt"))))
+    EXPECT_EQ(Narrow(files.path(L"y folder\\child.txt")), Narrow(awaitSelection(shown, files.path(L"y folder\\child.txt"))))
         << "the selection stays, under the new name";
 
     sink.log.clear();
     DeleteFileW(files.path(L"y folder\\child.txt").c_str());
     const std::vector<std::wstring> after = {rootRow, L"  y folder", L"  z.txt"};
     EXPECT_EQ(show(after), show(awaitRows(shown.tree, after)));
-    EXPECT_EQ(narrow(files.path(L"y folder")), narrow(awaitSelection(shown, files.path(L"y folder"))));
+    EXPECT_EQ(Narrow(files.path(L"y folder")), Narrow(awaitSelection(shown, files.path(L"y folder"))));
     EXPECT_EQ(0u, sink.calls("OnBeforeItemDelete").size()) << "as for a root, nothing before it goes";
     EXPECT_EQ(1u, sink.calls("OnItemDeleted child.txt").size());
 }
@@ -258,7 +252,7 @@ TEST_F(LiveTree, ARenameKeepsSelectionAndExpansionAtEveryDepthBelowARoot)
         if (c.folder)
             shown.expand(tree, entry);
         ASSERT_EQ(S_OK, shown.control->SetItemState(tree.item(entry).get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
-        pump();
+        PumpMessages();
         const HTREEITEM row = TreeView_GetSelection(shown.tree);
         ASSERT_NE(nullptr, row);
         ASSERT_TRUE(MoveFileW(tree.path(entry).c_str(), tree.path(c.renamed).c_str()));
@@ -266,13 +260,13 @@ TEST_F(LiveTree, ARenameKeepsSelectionAndExpansionAtEveryDepthBelowARoot)
         const std::wstring renamed = c.renamed;
         const std::wstring newName = renamed.substr(renamed.rfind(L'\\') + 1);
         const bool shows = PumpUntil([&] { return findTreeItem(shown.tree, TreeView_GetParent(shown.tree, row), newName) == row; });
-        EXPECT_TRUE(shows) << narrow(c.entry) << ": the same row shows " << narrow(newName);
-        EXPECT_EQ(row, TreeView_GetSelection(shown.tree)) << narrow(c.entry) << ": the row stays selected";
-        EXPECT_EQ(narrow(tree.path(renamed)), narrow(awaitSelection(shown, tree.path(renamed)))) << narrow(c.entry);
+        EXPECT_TRUE(shows) << Narrow(c.entry) << ": the same row shows " << Narrow(newName);
+        EXPECT_EQ(row, TreeView_GetSelection(shown.tree)) << Narrow(c.entry) << ": the row stays selected";
+        EXPECT_EQ(Narrow(tree.path(renamed)), Narrow(awaitSelection(shown, tree.path(renamed)))) << Narrow(c.entry);
         if (c.folder) {
             EXPECT_TRUE(TreeView_GetItemState(shown.tree, row, TVIS_EXPANDED) & TVIS_EXPANDED)
-                << narrow(c.entry) << ": the row stays expanded";
-            EXPECT_EQ(std::vector<std::wstring>{L"inner.txt"}, treeTexts(shown.tree, row)) << narrow(c.entry);
+                << Narrow(c.entry) << ": the row stays expanded";
+            EXPECT_EQ(std::vector<std::wstring>{L"inner.txt"}, treeTexts(shown.tree, row)) << Narrow(c.entry);
         }
     }
 }
@@ -290,8 +284,7 @@ TEST_F(LiveTree, OnlyShownFoldersAreWatchedAndClosingTheWindowStopsEveryWatch)
         shown.control->SetItemState(files.item(L"a").get(), NSTCIS_EXPANDED, 0);
         EXPECT_EQ(2, shelltree::foldersWatched()) << "a collapsed folder and what is under it are not watched";
         files.add(L"a\\while collapsed.txt");
-        Sleep(200);
-        pump();
+        PumpMessages();
         shown.expand(files, L"a");
         const std::vector<std::wstring> expected = freshRows({L"a", L"a\\deeper"});
         EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "shown again, it is read again";
@@ -319,7 +312,7 @@ TEST_F(LiveTree, RootsFollowTheirFoldersAndTheirWatchesGoWithThem)
     control->AppendRoot(files.item(L"b").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, 0, nullptr);
     control->AppendRoot(files.item(L"c").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_HIDDEN, nullptr);
     const HWND tree = treeOf(control.get());
-    pump();
+    PumpMessages();
     const HTREEITEM aRow = TreeView_GetRoot(tree);
     EXPECT_EQ(3, shelltree::foldersWatched()) << "a, the hidden c, and the one folder that holds all three";
 
@@ -375,48 +368,46 @@ TEST_F(LiveTree, WhatChangesBetweenAFoldersListingAndItsWatchersFirstLookShows)
     CloseHandle(handle);
     shelltree::holdFirstLooks(true);
     ShownTree shown(files, &filter);  // the root listed; its watch waits for its first look
-    pump();
+    PumpMessages();
     files.add(L"new.txt");
     files.add(L"empty\\first.txt");
     DeleteFileW(files.path(L"doomed.txt").c_str());
     SetFileAttributesW(files.path(L"soon hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
     SetFileAttributesW(files.path(L"hidden now.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    Sleep(300);
-    pump();
+    PumpMessages();
     shelltree::holdFirstLooks(false);
     const std::vector<std::wstring> expected = freshRows({});
     EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "the folder gained its first child too";
 }
 
-TEST_F(LiveTree, ABurstOf10000FilesShowsThemAll)
+// Big enough that the folder is read again rather than changed record by record, over several
+// batches; the burst of 10,000 files is the benchmark's.
+TEST_F(LiveTree, ABurstOfFilesShowsThemAll)
 {
+    constexpr int burst = 5 * shelltree::ChangeQueue::manyChanges;
     files.add(L"burst\\first.txt");  // so that the folder's row expands
     ShownTree shown(files, &filter);
     shown.expand(files, L"burst");
-    pump();
-    for (int i = 0; i < 10000; ++i) {
+    PumpMessages();
+    for (int i = 0; i < burst; ++i) {
         wchar_t name[32];
         swprintf(name, 32, L"burst\\f%05d.txt", i);
         HANDLE file = CreateFileW(files.path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         CloseHandle(file);
-        if (i % 500 == 0)
-            pump();  // the window goes on answering meanwhile
+        if (i % 50 == 0)
+            PumpMessages();  // the window goes on answering meanwhile
     }
     const std::vector<std::wstring> expected = freshRows({L"burst"});
-    ASSERT_EQ(10003u, expected.size());
+    ASSERT_EQ(burst + 3u, expected.size());
     const std::vector<std::wstring> rows = awaitRows(shown.tree, expected, 60000);
     EXPECT_EQ(expected.size(), rows.size());
     EXPECT_TRUE(expected == rows) << "equal to a fresh tree";
-    const ULONGLONG until = GetTickCount64() + 5000;
-    while (ShellTreeChangesPending() != 0 && GetTickCount64() < until) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        pump();
-    }
+    PumpUntil([] { return ShellTreeChangesPending() == 0; }, 5000);
     EXPECT_EQ(0, ShellTreeChangesPending()) << "every change applied, the tree's redraw back on";
     EXPECT_TRUE(IsWindowVisible(shown.tree));
     SCROLLINFO bar = {sizeof(bar), SIF_RANGE};
     GetScrollInfo(shown.tree, SB_VERT, &bar);
-    EXPECT_GE(bar.nMax + 1, 10003) << "laid out again: the scroll bar spans every row";
+    EXPECT_GE(bar.nMax + 1, burst + 3) << "laid out again: the scroll bar spans every row";
     RemoveTree(files.path(L"burst"));
 }
 
@@ -429,7 +420,7 @@ TEST_F(LiveTree, RandomChangesEndEqualToAFreshTree)
     ShownTree shown(files, &filter);
     shown.expand(files, L"sub");
     shown.expand(files, L"sub\\c");
-    pump();
+    PumpMessages();
     auto pick = [&](const std::vector<std::wstring>& from) { return from[random() % from.size()]; };
     for (int round = 0; round < 6; ++round) {
         std::string done;
@@ -461,7 +452,7 @@ TEST_F(LiveTree, RandomChangesEndEqualToAFreshTree)
                 }
                 break;
             }
-            done += narrow(place + name) + " ";
+            done += Narrow(place + name) + " ";
         }
         const std::vector<std::wstring> expected = freshRows({L"sub", L"sub\\c"});
         EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "round " << round << ": " << done;
@@ -489,11 +480,7 @@ TEST_F(LiveTree, ADriveThatAppearsOrGoesAppearsOrGoesUnderMyComputer)
     const HWND tree = treeOf(control.get());
     const size_t before = treeTexts(tree, TreeView_GetRoot(tree)).size();
     auto awaitCount = [&](size_t count) {
-        const ULONGLONG until = GetTickCount64() + 5000;
-        while (treeTexts(tree, TreeView_GetRoot(tree)).size() != count && GetTickCount64() < until) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            pump();
-        }
+        PumpUntil([&] { return treeTexts(tree, TreeView_GetRoot(tree)).size() == count; }, 5000);
         return treeTexts(tree, TreeView_GetRoot(tree)).size();
     };
     if (!DefineDosDeviceW(0, device, files.path().c_str()) || !(GetLogicalDrives() & (1u << (letter - L'A'))))

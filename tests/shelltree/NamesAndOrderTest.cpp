@@ -334,7 +334,7 @@ TEST_F(NamesAndOrder, TheTreeShowsTheShellsNamesInTheShellsOrder)
     ParentWindow parent;
     ComRef<INameSpaceTreeControl> control;
     ASSERT_NO_FATAL_FAILURE(showTree(parent.get(), nullptr, control));
-    pump();
+    PumpMessages();
     HWND view = treeOf(control.get());
     std::string shown;
     for (const std::wstring& text : treeTexts(view, TreeView_GetRoot(view)))

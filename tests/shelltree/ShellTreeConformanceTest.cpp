@@ -353,7 +353,7 @@ TEST_F(ShellTreeControl, AnItemsRectIsItsWholeRowOnTheScreenAndHitTestTakesClien
         POINT point = {(rect.left + rect.right) / 2,
                        (rect.top + rect.bottom) / 2 + c.rowsDown * (rect.bottom - rect.top)};
         ComRef<IShellItem> hit;
-        const std::string label = narrow(c.row) + " + " + std::to_string(c.rowsDown) + " rows";
+        const std::string label = Narrow(c.row) + " + " + std::to_string(c.rowsDown) + " rows";
         EXPECT_EQ(c.found ? S_OK : S_FALSE, control->HitTest(&point, hit.put())) << label;
         EXPECT_EQ(c.found ? std::wstring(files.path(c.found)) : std::wstring(),
                   hit ? nameOf(hit.get(), SIGDN_FILESYSPATH) : std::wstring()) << label;
@@ -477,11 +477,11 @@ TEST_F(ShellTreeControl, AFolderKnownToBeEmptyShowsNoExpando)
     for (const Case& c : cases) {
         ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), c.flags, NSTCRS_EXPANDED, nullptr));
         RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        pump();
+        PumpMessages();
         HTREEITEM row = findTreeItem(tree, TreeView_GetRoot(tree), c.folder);
-        ASSERT_NE(nullptr, row) << narrow(c.folder);
+        ASSERT_NE(nullptr, row) << Narrow(c.folder);
         const int pixels = expandoPixels(tree, row);
-        EXPECT_EQ(c.expando, pixels > 0) << narrow(c.folder) << " flags 0x" << std::hex << c.flags << ": " << std::dec
+        EXPECT_EQ(c.expando, pixels > 0) << Narrow(c.folder) << " flags 0x" << std::hex << c.flags << ": " << std::dec
                                          << pixels << " pixels";
         ASSERT_EQ(S_OK, control->RemoveAllRoots());
     }

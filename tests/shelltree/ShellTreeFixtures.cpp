@@ -8,52 +8,10 @@ namespace {
 
 std::string describe(IShellItem* item)
 {
-    return item ? narrow(nameOf(item)) : std::string("(null)");
+    return item ? Narrow(nameOf(item)) : std::string("(null)");
 }
 
 } // namespace
-
-TempTree::TempTree()
-{
-    static int counter = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(ARRAYSIZE(temp), temp);
-    wchar_t name[64];
-    swprintf(name, ARRAYSIZE(name), L"shelltree-%lu-%d", GetCurrentProcessId(), ++counter);
-    root = std::wstring(temp) + name;
-    if (root.back() == L'\\')
-        root.pop_back();
-    RemoveTree(root);
-    CreateDirectoryW(root.c_str(), nullptr);
-}
-
-TempTree::~TempTree() { RemoveTree(root); }
-
-std::wstring TempTree::path(const std::wstring& relative) const
-{
-    return relative.empty() ? root : root + L"\\" + relative;
-}
-
-std::wstring TempTree::add(const std::wstring& relative, DWORD attributes)
-{
-    std::wstring full = path(relative);
-    const bool folder = full.back() == L'\\';
-    if (folder)
-        full.pop_back();
-    for (size_t slash = full.find(L'\\', root.size() + 1); slash != std::wstring::npos;
-         slash = full.find(L'\\', slash + 1))
-        CreateDirectoryW(full.substr(0, slash).c_str(), nullptr);
-    if (folder) {
-        CreateDirectoryW(full.c_str(), nullptr);
-    } else {
-        HANDLE file = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        EXPECT_NE(INVALID_HANDLE_VALUE, file) << narrow(full);
-        CloseHandle(file);
-    }
-    if (attributes)
-        SetFileAttributesW(full.c_str(), attributes);
-    return full;
-}
 
 ComRef<IShellItem> TempTree::item(const std::wstring& relative) const
 {
@@ -92,7 +50,7 @@ ParentWindow::ParentWindow()
 {
     hwnd = CreateWindowExW(0, L"ShellTreeTestParent", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400,
                            500, stageWindow(), nullptr, GetModuleHandleW(nullptr), nullptr);
-    pump();
+    PumpMessages();
 }
 
 ParentWindow::~ParentWindow() { destroy(); }
@@ -102,16 +60,7 @@ void ParentWindow::destroy()
     if (hwnd)
         DestroyWindow(hwnd);
     hwnd = nullptr;
-    pump();
-}
-
-void pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    PumpMessages();
 }
 
 std::wstring nameOf(IShellItem* item, SIGDN form)
@@ -121,14 +70,6 @@ std::wstring nameOf(IShellItem* item, SIGDN form)
         return L"(no name)";
     std::wstring result = text;
     CoTaskMemFree(text);
-    return result;
-}
-
-std::string narrow(const std::wstring& text)
-{
-    std::string result;
-    for (wchar_t c : text)
-        result += c < 128 ? static_cast<char>(c) : '?';
     return result;
 }
 
@@ -344,7 +285,7 @@ IFACEMETHODIMP RecordingSink::PostPaint(HDC, RECT*)
 IFACEMETHODIMP RecordingSink::ItemPrePaint(HDC, RECT*, NSTCCUSTOMDRAW* item, COLORREF* text, COLORREF*,
                                            LRESULT* plres)
 {
-    log.push_back("ItemPrePaint " + describe(item->psi) + " text=" + narrow(item->pszText ? item->pszText : L"") +
+    log.push_back("ItemPrePaint " + describe(item->psi) + " text=" + Narrow(item->pszText ? item->pszText : L"") +
                   " level=" + std::to_string(item->iLevel) + " state=" + std::to_string(item->nstcis) +
                   " image=" + std::to_string(item->iImage >= 0));
     if (colourItems)

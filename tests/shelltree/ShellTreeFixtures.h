@@ -12,25 +12,21 @@
 #include <vector>
 #include "base/ComRef.h"
 #include "ShellTree.h"
+#include "PumpUntil.h"
+#include "TestFiles.h"
 #include <gtest/gtest.h>
 
 using shelltree::ComRef;
 
-// A fresh folder under the Windows temp path; deleted with everything in it.
-class TempTree {
+// A fresh temporary folder, named as the tree's tests name paths: `add` makes a file, or a
+// folder when the name ends with '\'.
+class TempTree : private TempFolder {
 public:
-    TempTree();
-    ~TempTree();
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
+    TempTree() : TempFolder(L"shelltree") {}
 
-    // Creates a file, or a folder when the name ends with '\'; parents are created too.
-    std::wstring add(const std::wstring& relative, DWORD attributes = 0);
-    std::wstring path(const std::wstring& relative = L"") const;
+    std::wstring add(const std::wstring& relative, DWORD attributes = 0) { return File(relative, attributes); }
+    std::wstring path(const std::wstring& relative = L"") const { return relative.empty() ? Path() : *this / relative; }
     ComRef<IShellItem> item(const std::wstring& relative = L"") const;
-
-private:
-    std::wstring root;
 };
 
 // A visible top-level window to hold the control.
@@ -47,9 +43,7 @@ private:
     HWND hwnd = nullptr;
 };
 
-void pump();
 std::wstring nameOf(IShellItem* item, SIGDN form = SIGDN_PARENTRELATIVEPARSING);
-std::string narrow(const std::wstring& text);
 // Texts of the tree view's children of `parent` (TVI_ROOT for the top level).
 std::vector<std::wstring> treeTexts(HWND tree, HTREEITEM parent);
 HTREEITEM findTreeItem(HWND tree, HTREEITEM parent, const std::wstring& text);

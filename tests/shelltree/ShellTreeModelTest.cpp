@@ -159,12 +159,12 @@ TEST_F(ShellTreeModel, FoldersAreBoundAsTheShellBindsThem)
         for (const auto& child : parent->children)
             if (nameOf(child->item.get()) == folder)
                 item = child->item.get();
-        ASSERT_TRUE(item) << narrow(folder);
+        ASSERT_TRUE(item) << Narrow(folder);
         ComRef<IShellFolder> made, shells;
-        EXPECT_EQ(c.madeHere || !kept, SUCCEEDED(binder.makePlain(item, made.put()))) << narrow(folder);
+        EXPECT_EQ(c.madeHere || !kept, SUCCEEDED(binder.makePlain(item, made.put()))) << Narrow(folder);
         ASSERT_EQ(S_OK, item->bindFolder(shells.put()));
-        ASSERT_EQ(S_OK, binder.bind(item, made.put())) << narrow(folder);
-        EXPECT_EQ(describeFolder(shells.get()), describeFolder(made.get())) << narrow(folder);
+        ASSERT_EQ(S_OK, binder.bind(item, made.put())) << Narrow(folder);
+        EXPECT_EQ(describeFolder(shells.get()), describeFolder(made.get())) << Narrow(folder);
         model.clear();
     }
     binder.release();

@@ -238,11 +238,11 @@ TEST(ShellTreeFileTip, GivesTypeSizeAndDateAsWindowsShellDoes)
     files.add(L"folder\\");
 
     const std::wstring tip = fileTip(files.item(L"notes.txt").get());
-    EXPECT_EQ(0u, tip.find(L"Type: ")) << narrow(tip);
-    EXPECT_NE(std::wstring::npos, tip.find(L"\r\nSize: 5 bytes")) << narrow(tip);
-    EXPECT_NE(std::wstring::npos, tip.find(L"\r\nDate modified: ")) << narrow(tip);
+    EXPECT_EQ(0u, tip.find(L"Type: ")) << Narrow(tip);
+    EXPECT_NE(std::wstring::npos, tip.find(L"\r\nSize: 5 bytes")) << Narrow(tip);
+    EXPECT_NE(std::wstring::npos, tip.find(L"\r\nDate modified: ")) << Narrow(tip);
     const std::wstring folderTip = fileTip(files.item(L"folder").get());
-    EXPECT_EQ(0u, folderTip.find(L"Type: ")) << narrow(folderTip);
+    EXPECT_EQ(0u, folderTip.find(L"Type: ")) << Narrow(folderTip);
     EXPECT_EQ(std::wstring::npos, folderTip.find(L"Size:")) << "a folder's tip has no size";
 
     PIDLIST_ABSOLUTE computer = nullptr;

@@ -5,6 +5,7 @@
 #include "ShellTree.h"
 #include "MouseDrag.h"
 #include "PumpUntil.h"
+#include "styles/InfoTip.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <windowsx.h>
@@ -78,7 +79,7 @@ public:  // the cases' measures reach the fixture
             PostMessageW(tree, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(point.x, point.y));
             PostMessageW(tree, up, 0, MAKELPARAM(point.x, point.y));
         }
-        pump();
+        PumpMessages();
         UpdateWindow(tree);
     }
     static void click(HWND tree, HTREEITEM at) { mouse(tree, labelCentre(tree, at), WM_LBUTTONDOWN, WM_LBUTTONUP); }
@@ -189,12 +190,11 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
          true,
          [](ShellTreeStyles& f, Tree& t) {
              mouse(t.tree, labelCentre(t.tree, f.row(t.tree, {L"file"})));
-             // The mouse rests there; the case without tips waits the whole while.
-             const DWORD begun = GetTickCount();
-             while (f.sink.calls("OnGetToolTip file").empty() && GetTickCount() - begun < 3000) {
-                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-                 pump();
-             }
+             // The mouse rests there: the rest timer, when the move set it, is run at once.
+             if (!KillTimer(t.tree, shelltree::InfoTip::restTimer))
+                 return 0;
+             SendMessageW(t.tree, WM_TIMER, shelltree::InfoTip::restTimer, 0);
+             PumpMessages();
              return static_cast<int>(f.sink.calls("OnGetToolTip file").size());
          }},
         {"the tab button reports its own hit-test value", NSTCSTYLE(NSTCS_SHOWTABSBUTTON), NSTCS2_DEFAULT, NSTCEHT_ONITEMTABBUTTON,
@@ -231,7 +231,7 @@ TEST_F(ShellTreeStyles, EachStyleHasItsEffectOnAndNoneOff)
              MapWindowPoints(t.tree, host, &point, 1);
              PostMessageW(host, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
              PostMessageW(host, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
-             pump();
+             PumpMessages();
              int state = -1;
              t.control->GetItemCustomState(f.files.item(L"file").get(), &state);
              return state;
@@ -510,7 +510,7 @@ TEST_F(ShellTreeStyles, ACommandsWindowIsOwnedByTheTopLevelWindowAndGivesTheFocu
     ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
     SetForegroundWindow(GetAncestor(parent.get(), GA_ROOT));
     SetFocus(t.tree);
-    pump();
+    PumpMessages();
     ASSERT_EQ(t.tree, GetFocus());
     ModelessCommandMenu menu;
     sink.menuToOffer = &menu;
@@ -523,7 +523,7 @@ TEST_F(ShellTreeStyles, ACommandsWindowIsOwnedByTheTopLevelWindowAndGivesTheFocu
     sink.menuToOffer = nullptr;
     ASSERT_NE(nullptr, menu.opened) << "the command ran";
     EXPECT_EQ(GetAncestor(parent.get(), GA_ROOT), menu.owner) << "the top-level window owns the command's windows";
-    pump();
+    PumpMessages();
     EXPECT_NE(t.tree, GetFocus()) << "the command's window has the focus";
 
     DestroyWindow(std::exchange(menu.opened, nullptr));

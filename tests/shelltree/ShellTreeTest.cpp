@@ -146,7 +146,7 @@ TEST_F(ShellTreeControl, NextItemsFollowTheTree)
         ComRef<IShellItem> from = c.from ? files.item(c.from) : ComRef<IShellItem>();
         ComRef<IShellItem> found;
         const HRESULT hr = control->GetNextItem(from.get(), c.how, found.put());
-        const std::string label = narrow(c.from ? c.from : L"(none)") + " how " + std::to_string(c.how);
+        const std::string label = Narrow(c.from ? c.from : L"(none)") + " how " + std::to_string(c.how);
         if (!c.expected) {
             EXPECT_TRUE(FAILED(hr) && !found) << label;
             continue;
@@ -429,14 +429,14 @@ TEST_F(ShellTreeControl, CustomDrawReachesTheSinkAndItsTextColourTheScreen)
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
     sink.log.clear();
     RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    pump();
+    PumpMessages();
 
     ASSERT_FALSE(sink.log.empty());
     EXPECT_EQ("PrePaint", sink.log.front());
     EXPECT_EQ("PostPaint", sink.log.back());
     const std::vector<std::string> items = sink.calls("ItemPrePaint");
-    const std::string rootLine = "ItemPrePaint " + narrow(nameOf(files.item().get())) + " text=" +
-                                 narrow(rootText()) + " level=0 state=3 image=1";
+    const std::string rootLine = "ItemPrePaint " + Narrow(nameOf(files.item().get())) + " text=" +
+                                 Narrow(rootText()) + " level=0 state=3 image=1";
     const std::string childLine = "ItemPrePaint WWWWWWWWWW text=WWWWWWWWWW level=1 state=0 image=1";
     EXPECT_EQ((std::vector<std::string>{rootLine, childLine}), items);
     EXPECT_EQ(2u, sink.calls("ItemPostPaint").size());
@@ -503,8 +503,10 @@ TEST_F(ShellTreeControl, AFailureFromTheSinkConsumesTheKeyASuccessLetsTheTreeHav
         selection->GetItemAt(0, selected.put());
         EXPECT_EQ(c.selectedAfter, nameOf(selected.get()))
             << "message 0x" << std::hex << c.msg << " answer 0x" << c.answer;
-        if (c.msg == WM_CHAR)
-            Sleep(1100);  // the tree view's incremental search starts again after a second
+        // The tree view's incremental search starts again a second after a character it saw; of
+        // the characters only S_OK's and S_FALSE's reach it.
+        if (c.msg == WM_CHAR && c.answer == S_OK)
+            Sleep(1100);
     }
     control->TreeUnadvise(cookie);
 }
@@ -528,7 +530,7 @@ TEST_F(ShellTreeControl, TheProgramsOwnChangesSendNoStateEvents)
     files.add(L"other");
     DWORD cookie = 0;
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
-    const std::string rootName = narrow(nameOf(files.item().get()));
+    const std::string rootName = Narrow(nameOf(files.item().get()));
     const auto send = [&](UINT msg, WPARAM wParam, const wchar_t* name) {
         SendMessageW(tree, msg, wParam, reinterpret_cast<LPARAM>(findTreeItem(tree, TreeView_GetRoot(tree), name)));
         return S_OK;
@@ -576,7 +578,7 @@ TEST_F(ShellTreeControl, UserActionsSendTheStateEvents)
     ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
     ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
     ASSERT_EQ(S_OK, control->SetItemState(files.item(L"folder").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
-    const std::string rootName = narrow(nameOf(files.item().get()));
+    const std::string rootName = Narrow(nameOf(files.item().get()));
     struct Case {
         const char* action;
         WPARAM key;
@@ -627,7 +629,7 @@ TEST_F(ShellTreeControl, LabelEditRenamesTheItem)
     ASSERT_NE(nullptr, edit);
     SetWindowTextW(edit, L"after");
     TreeView_EndEditLabelNow(tree, FALSE);
-    pump();
+    PumpMessages();
 
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"before").c_str()));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(files.path(L"after").c_str()));
@@ -658,7 +660,7 @@ TEST_F(ShellTreeControl, ClicksToolTipsAndIconsReachTheSink)
     SetCursorPos(screen.x, screen.y);
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
     PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
-    pump();
+    PumpMessages();
     EXPECT_EQ(std::vector<std::string>{"OnItemClick target 4 1"}, sink.calls("OnItemClick"))
         << "the label was clicked with the left button";
 
@@ -727,11 +729,7 @@ int rowIcon(HWND tree, HTREEITEM row)
 void paintAndWaitForIcons(HWND window)
 {
     UpdateWindow(window);
-    const DWORD start = GetTickCount();
-    while (ShellTreeIconsPending() > 0 && GetTickCount() - start < 10000) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        pump();
-    }
+    PumpUntil([] { return ShellTreeIconsPending() == 0; });
     UpdateWindow(window);
 }
 
@@ -763,7 +761,7 @@ TEST_F(ShellTreeControl, RowsShowTheShellsIconsLookedUpWithoutBlockingThePaint)
     EXPECT_EQ(0, ShellTreeIconsPending());
     const HTREEITEM top = TreeView_GetRoot(tree);
     for (const wchar_t* name : {L"plain", L"custom", L"notes.txt", L"tool.exe"}) {
-        SCOPED_TRACE(narrow(name));
+        SCOPED_TRACE(Narrow(name));
         const HTREEITEM row = findTreeItem(tree, top, name);
         ASSERT_NE(nullptr, row);
         EXPECT_EQ(shellIcon(files.path(name)), rowIcon(tree, row));
@@ -794,7 +792,7 @@ TEST_F(ShellTreeControl, AWindowThatGoesWhileIconsAreLookedUpLeavesNothingBehind
     parent.destroy();
     EXPECT_EQ(0, ShellTreeIconsPending());
     Sleep(50);
-    pump();  // answers for a window that is gone reach no one
+    PumpMessages();  // answers for a window that is gone reach no one
     control.reset();
     EXPECT_EQ(0, ShellTreeLiveObjects());
 }
@@ -813,10 +811,7 @@ bool threadRuns(DWORD id)
 
 bool threadEnds(DWORD id)
 {
-    const ULONGLONG until = GetTickCount64() + 5000;
-    while (threadRuns(id) && GetTickCount64() < until)
-        Sleep(20);
-    return !threadRuns(id);
+    return PumpUntil([id] { return !threadRuns(id); }, 5000);
 }
 
 TEST_F(ShellTreeControl, TheIconThreadEndsWithTheLastControlAndStartsAgainForTheNext)
@@ -994,7 +989,7 @@ TEST(ShellTreeRegistration, FollowsTheSetting)
     for (const Case& c : cases) {
         ShellTreeRevoke();
         SetEnvironmentVariableW(L"SYLVANET_SHELLTREE", c.setting);
-        EXPECT_EQ(c.expected, ShellTreeRegister()) << narrow(c.setting ? c.setting : L"(unset, under Wine)");
+        EXPECT_EQ(c.expected, ShellTreeRegister()) << Narrow(c.setting ? c.setting : L"(unset, under Wine)");
         ComRef<INameSpaceTreeControl> created;
         ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
                                          IID_PPV_ARGS(created.put())));

@@ -105,7 +105,7 @@ TEST(StressBadInput, GeneratedMaskTextsKeepTheTextFormRulesAndNeverThrow)
         {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
         {L"readonly.txt", FILE_ATTRIBUTE_READONLY},
     };
-    StressFolder folder(L"masks");
+    TempFolder folder(L"masks");
     std::vector<CComPtr<IShellItem>> items;
     for (const FilterFile& f : files) {
         ASSERT_TRUE(MakeFile(folder / f.name, "x"));
@@ -256,7 +256,7 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
 TEST(StressBadInput, ItemsWhoseIdListIsDamagedAreRefused)
 {
     ASSERT_EQ(S_OK, ShellTreeRegisterOwn());
-    StressFolder folder(L"idlist");
+    TempFolder folder(L"idlist");
     PIDLIST_ABSOLUTE real = nullptr;
     ASSERT_EQ(S_OK, SHParseDisplayName(folder.Path().c_str(), nullptr, &real, 0, nullptr));
     const BYTE* realBytes = reinterpret_cast<const BYTE*>(real);

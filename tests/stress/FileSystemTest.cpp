@@ -84,18 +84,18 @@ protected:
         CComPtr<IShellItem> item = Child(FirstRoot(Tree()), L"deep");
         for (int i = 0; item && i < kDeepLevels; ++i) {
             Tree().GetTreeControl()->SetItemState(item, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
-            Pump();
+            PumpMessages();
             item = Child(item, LevelName(i));
             m_level = item ? i + 1 : i;
         }
         if (!item)
             return {};
         Tree().GetTreeControl()->SetItemState(item, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
-        Pump();
+        PumpMessages();
         return ChildNames(Tree(), item);
     }
 
-    StressFolder m_folder{L"fs"};
+    TempFolder m_folder{L"fs"};
     DemoApp m_app;
     CSylvanetDemoView* m_pView = nullptr;
     std::wstring m_deepest;
@@ -125,7 +125,7 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
         if (masked) {
             Tree().SetFilenameMasks("*.txt;*.cpp");
             Tree().PopulateTree();
-            Pump();
+            PumpMessages();
         }
         const std::vector<std::wstring> shown = Shown();
         for (const Expect& e : expected)
@@ -176,7 +176,7 @@ TEST_F(StressFileSystem, VanishedItemsExpandAndRefreshWithoutHarm)
 
     Tree().GetTreeControl()->SetItemState(removed, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
     Tree().GetTreeControl()->SetItemState(deep, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
-    Pump();
+    PumpMessages();
     m_app.Command(ID_VIEW_REFRESH);
     const std::vector<std::wstring> shown = Shown();
     EXPECT_FALSE(Contains(shown, L"gone.txt"));
@@ -250,14 +250,14 @@ TEST(StressLockedFolder, AFolderWithoutReadPermissionIsShownEmptyAndDecidedByThe
     CComPtr<IShellItem> lockedItem;
     ASSERT_HRESULT_SUCCEEDED(SHCreateItemFromParsingName(locked.c_str(), nullptr, IID_PPV_ARGS(&lockedItem)));
     tree.GetTreeControl()->SetItemState(lockedItem, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(ChildNames(tree, lockedItem).empty());
     app.Command(ID_VIEW_REFRESH);
-    Pump();
+    PumpMessages();
     EXPECT_EQ(shown, ChildNames(tree, FirstRoot(tree)));
     const std::vector<std::wstring> roots = RootPaths(tree);
     tree.SetSelectedPath((locked + L"\\inner").c_str(), true);
-    Pump();
+    PumpMessages();
     EXPECT_EQ(roots, RootPaths(tree));
 
     // The filter: what cannot be read inside is hidden, and a mask's search there finds nothing.

@@ -37,7 +37,7 @@ std::vector<std::string> RecentEntries()
 // writes a list back that it can read at the next start.
 TEST(StressFiles, DamagedRecentFileListDoesNotStopStartUp)
 {
-    StressFolder folder(L"recent");
+    TempFolder folder(L"recent");
     const std::wstring present = folder / L"present.cpp";
     ASSERT_TRUE(MakeFile(present, "int main() { return 0; }\n"));
     const std::string before = Checksum(present);
@@ -99,7 +99,7 @@ void ChooseFile(HWND hDlg, const std::wstring& path)
 // and closing: the bytes of every file that existed stay as they were.
 TEST(StressFiles, SaveSaveAsAndCloseNeverChangeAnExistingFile)
 {
-    StressFolder folder(L"save");
+    TempFolder folder(L"save");
     std::string content;
     for (int i = 0; i < 5000; ++i)
         content += static_cast<char>(i * 7 + 3);

@@ -38,7 +38,7 @@ void OpenAndCloseTwoWindows(DemoApp& app)
     CMDIChildWnd* pChild = app.Frame()->MDIGetActive();
     ASSERT_NE(nullptr, pChild);
     pChild->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
-    Pump();
+    PumpMessages();
     ASSERT_EQ(1, app.ChildCount());
     app.Command(ID_FILE_CLOSE);
     ASSERT_EQ(0, app.ChildCount());
@@ -100,7 +100,7 @@ TEST(StressLoad, ThousandRebuildsKeepTheSelectionAndLeaveNothing)
     ASSERT_FALSE(Contains(ChildNames(tree, FirstRoot(tree)), L"late.txt"));
     CloseHandle(CreateFileW(late.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
     ::SendMessage(hTreeView, WM_KEYDOWN, VK_F5, 0);
-    Pump();
+    PumpMessages();
     EXPECT_TRUE(Contains(ChildNames(tree, FirstRoot(tree)), L"late.txt")) << "F5 rebuilds the tree";
     DeleteFileW(late.c_str());
 
@@ -119,9 +119,9 @@ TEST(StressLoad, ThousandRebuildsKeepTheSelectionAndLeaveNothing)
             ASSERT_HRESULT_SUCCEEDED(tree.PopulateTree()) << "rebuild " << i;
         }
         if (i % 100 == 0)
-            Pump();
+            PumpMessages();
     }
-    Pump();
+    PumpMessages();
     const double growth = MegabytesSince(before);
     RecordGrowth(growth);
     Figures().rebuilds += warmUp + kRebuilds;

@@ -428,7 +428,7 @@ protected:
         return fault;
     }
 
-    StressFolder m_files{L"reentry"};
+    TempFolder m_files{L"reentry"};
     CComPtr<IShellItem> m_root;
     LONG m_start = 0;
 };

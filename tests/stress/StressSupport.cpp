@@ -240,23 +240,6 @@ bool MakeFile(const std::wstring& path, const std::string& bytes)
     return true;
 }
 
-StressFolder::StressFolder(const wchar_t* tag)
-{
-    static LONG s_serial = 0;
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t name[96];
-    wsprintfW(name, L"stress-%s-%lu-%ld", tag, GetCurrentProcessId(), InterlockedIncrement(&s_serial));
-    m_path = std::wstring(temp) + name;
-    RemoveTree(m_path);
-    CreateDirectoryW(m_path.c_str(), nullptr);
-}
-
-StressFolder::~StressFolder()
-{
-    RemoveTree(m_path);
-}
-
 namespace {
 
 struct Answerer {
@@ -307,7 +290,7 @@ int RunAnswering(const std::function<void()>& command, const std::function<bool(
     command();
     KillTimer(nullptr, timer);
     g_pAnswerer = pOuter;
-    Pump();
+    PumpMessages();
     if (pActed)
         *pActed = answerer.acted;
     return answerer.others;

@@ -52,22 +52,6 @@ std::string AwkwardText(StressRandom& random);
 std::string FileBytes(const std::wstring& path);
 std::string Checksum(const std::wstring& path);
 
-// A fresh empty folder under the temporary folder, removed with all it holds by the
-// destructor (also entries whose paths exceed MAX_PATH).
-class StressFolder {
-public:
-    explicit StressFolder(const wchar_t* tag);
-    ~StressFolder();
-    StressFolder(const StressFolder&) = delete;
-    StressFolder& operator=(const StressFolder&) = delete;
-
-    const std::wstring& Path() const { return m_path; }
-    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
-
-private:
-    std::wstring m_path;
-};
-
 // Makes an empty file (any length of path); false when the system refuses the name.
 bool MakeFile(const std::wstring& path, const std::string& bytes = std::string());
 

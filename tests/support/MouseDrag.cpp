@@ -1,5 +1,6 @@
 // Drags with real mouse input (see MouseDrag.h).
 #include "MouseDrag.h"
+#include "PumpUntil.h"
 
 namespace {
 
@@ -14,15 +15,21 @@ void MouseTo(POINT screen, DWORD buttons)
     SendInput(1, &input, sizeof(input));
 }
 
+struct Drag {
+    HWND listener;  // a window of the dragging thread
+    POINT to;
+};
+
+// Once the drag loop reads messages (a message sent to the dragging thread is answered only
+// then), moves to the end in steps and lets go there; the loop reads the input in order.
 DWORD WINAPI MoveAndRelease(void* parameter)
 {
-    const POINT to = *static_cast<POINT*>(parameter);
-    for (int step = 0; step < 6; ++step) {
-        Sleep(100);
-        MouseTo({to.x - 5 + step, to.y}, 0);
-    }
-    Sleep(200);
-    MouseTo(to, MOUSEEVENTF_LEFTUP);
+    const Drag drag = *static_cast<Drag*>(parameter);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(drag.listener, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
+    for (int step = 0; step < 6; ++step)
+        MouseTo({drag.to.x - 5 + step, drag.to.y}, 0);
+    MouseTo(drag.to, MOUSEEVENTF_LEFTUP);
     return 0;
 }
 
@@ -30,15 +37,16 @@ DWORD WINAPI MoveAndRelease(void* parameter)
 
 void DragWithMouse(POINT from, POINT to, const std::function<void()>& startDrag)
 {
+    const HWND listener = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     MouseTo(from, MOUSEEVENTF_LEFTDOWN);
-    HANDLE thread = CreateThread(nullptr, 0, MoveAndRelease, &to, 0, nullptr);
+    Drag drag = {listener, to};
+    HANDLE thread = CreateThread(nullptr, 0, MoveAndRelease, &drag, 0, nullptr);
     startDrag();
-    WaitForSingleObject(thread, 5000);
+    PumpUntil([&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; }, 10000);
     CloseHandle(thread);
+    DestroyWindow(listener);
     MouseTo(to, MOUSEEVENTF_LEFTUP);  // whatever happened, the button is up again
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
+    PumpMessages();
 }
 
 void ClickWithMouse(POINT screen)

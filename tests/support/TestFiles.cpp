@@ -1,4 +1,4 @@
-// File helpers shared by the suites.
+// File helpers shared by the suites (see TestFiles.h).
 #include "TestFiles.h"
 #include <cwchar>
 
@@ -41,47 +41,54 @@ void RemoveTree(const std::string& path)
     RemoveTree(wide);
 }
 
-TempFolder::TempFolder()
+TempFolder::TempFolder(const wchar_t* tag)
 {
-    static int s_counter = 0;
-    wchar_t name[64];
-    swprintf(name, 64, L"Z:\\tmp\\sylvanet-control-%lu-%d", GetCurrentProcessId(), ++s_counter);
-    m_path = name;
-    RemoveTree(ExtendedPath(m_path));
-    CreateDirectoryW(m_path.c_str(), nullptr);
+    static LONG s_serial = 0;
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    wchar_t name[96];
+    swprintf(name, 96, L"sylvanet-%ls-%lu-%ld", tag, GetCurrentProcessId(), InterlockedIncrement(&s_serial));
+    m_path = std::wstring(temp) + name;
+    RemoveTree(m_path);
+    CreateDirectoryW(ExtendedPath(m_path).c_str(), nullptr);
 }
 
 TempFolder::~TempFolder()
 {
-    RemoveTree(ExtendedPath(m_path));
+    RemoveTree(m_path);
 }
 
 std::wstring TempFolder::File(const std::wstring& name, DWORD attributes)
 {
     std::wstring path = *this / name;
-    HANDLE h = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
+    const bool folder = path.back() == L'\\';
+    if (folder)
+        path.pop_back();
+    for (size_t slash = path.find(L'\\', m_path.size() + 1); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1))
+        CreateDirectoryW(ExtendedPath(path.substr(0, slash)).c_str(), nullptr);
+    const std::wstring ext = ExtendedPath(path);
+    if (folder) {
+        CreateDirectoryW(ext.c_str(), nullptr);
+    } else {
+        HANDLE h = CreateFileW(ext.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
     if (attributes)
-        SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
+        SetFileAttributesW(ext.c_str(), attributes);
     return path;
 }
 
 std::wstring TempFolder::Folder(const std::wstring& name, DWORD attributes)
 {
-    std::wstring path = *this / name;
-    CreateDirectoryW(ExtendedPath(path).c_str(), nullptr);
-    if (attributes)
-        SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
-    return path;
+    return File(name + L"\\", attributes);
 }
 
-std::string Utf8(const std::wstring& text)
+std::string Narrow(const std::wstring& text)
 {
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string narrow(length > 0 ? length - 1 : 0, '\0');
-    if (length > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &narrow[0], length, nullptr, nullptr);
-    return narrow;
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
 }

@@ -1,5 +1,6 @@
-// File helpers every suite shares, on Win32 alone: the extended form of a path, a test's
-// own folder, removing a folder with everything under it, and a path's text for messages.
+// File helpers every suite shares, on Win32 alone: the extended form of a path, removing a
+// test's folder with everything under it, a fresh temporary folder of real files, and paths as
+// narrow text.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -13,11 +14,11 @@ std::wstring ExtendedPath(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 void RemoveTree(const std::string& path);
 
-// A fresh folder under Z:\tmp with files and folders of chosen attributes;
-// removed with everything in it at the end of the test.
+// A fresh folder under the system's temporary folder (GetTempPath), named after `tag`, the
+// process and a serial number; removed with everything in it by the destructor.
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(const wchar_t* tag = L"test");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -26,7 +27,8 @@ public:
     const std::wstring& Path() const { return m_path; }
     // Full path of a relative name.
     std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
-    // Creates a file or folder (relative name) and sets its attributes (0: leave them).
+    // Creates a file, or a folder when the name ends with '\', with the folders above it, and
+    // sets its attributes (0: leaves them); answers its full path (no trailing separator).
     std::wstring File(const std::wstring& name, DWORD attributes = 0);
     std::wstring Folder(const std::wstring& name, DWORD attributes = 0);
 
@@ -34,5 +36,5 @@ private:
     std::wstring m_path;
 };
 
-// A path (or any UTF-16 text) in UTF-8, for assertion messages.
-std::string Utf8(const std::wstring& text);
+// Text for messages and ANSI calls: ASCII as it is, every other character as '?'.
+std::string Narrow(const std::wstring& text);

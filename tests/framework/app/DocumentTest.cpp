@@ -31,7 +31,7 @@ protected:
         app_ = new CTestApp;
         ASSERT_TRUE(app_->InitInstance());
         fw::PumpMessages();
-        folder_ = MakeTempFolder();
+        folder_ = Narrow(temp_.Path());
     }
 
     void TearDown() override
@@ -39,7 +39,6 @@ protected:
         fw::EndApplication();
         delete app_;
         EXPECT_EQ(0, CTestDoc::s_nLive);
-        RemoveTree(folder_);
         DeleteTestRegistryKey();
     }
 
@@ -74,6 +73,7 @@ protected:
     }
 
     CTestApp* app_ = nullptr;
+    TempFolder temp_{L"fwapp"};
     std::string folder_;
 };
 

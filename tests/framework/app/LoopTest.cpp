@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "PumpUntil.h"
 #include "TestApp.h"
 #include "fw/wnd/msgs.h"
 
@@ -125,23 +126,20 @@ TEST_F(LoopTest, AfxWinMainRunsOrEndsAfterAFailedStart)
 void AnswerOpenDialog(std::string fileName, std::vector<std::string>* filters, std::string* caption)
 {
     HWND dialog = nullptr;
-    for (int i = 0; i < 200 && !dialog; ++i) {
-        Sleep(50);
-        HWND found = nullptr;
-        while ((found = FindWindowExA(nullptr, found, "#32770", nullptr)) != nullptr) {
+    PumpUntil([&] {
+        while ((dialog = FindWindowExA(nullptr, dialog, "#32770", nullptr)) != nullptr) {
             DWORD process = 0;
-            GetWindowThreadProcessId(found, &process);
-            if (process == GetCurrentProcessId() && IsWindowVisible(found)) {
-                dialog = found;
-                break;
-            }
+            GetWindowThreadProcessId(dialog, &process);
+            if (process == GetCurrentProcessId() && IsWindowVisible(dialog))
+                return true;
         }
-    }
+        return false;
+    });
     if (!dialog)
         return;
-    Sleep(200);
-    *caption = WindowText(dialog);
     HWND types = GetDlgItem(dialog, 0x470);    // cmb1: the file types
+    PumpUntil([&] { return types && SendMessageA(types, CB_GETCOUNT, 0, 0) > 0; }, 5000);
+    *caption = WindowText(dialog);
     int count = types ? (int)SendMessageA(types, CB_GETCOUNT, 0, 0) : 0;
     for (int i = 0; i < count; ++i) {
         char text[256] = "";
@@ -154,9 +152,7 @@ void AnswerOpenDialog(std::string fileName, std::vector<std::string>* filters, s
     if (name)
         SendMessageA(name, WM_SETTEXT, 0, (LPARAM)fileName.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 40 && IsWindow(dialog); ++i)
-        Sleep(50);
-    if (IsWindow(dialog))
+    if (!PumpUntil([&] { return !IsWindow(dialog); }, 2000))
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
@@ -164,7 +160,8 @@ TEST_F(LoopTest, FileOpenOffersTheTemplateFilterAndOpensTheChosenFile)
 {
     app_ = new CTestApp;
     ASSERT_TRUE(app_->InitInstance());
-    std::string folder = MakeTempFolder();
+    TempFolder temp(L"fwapp");
+    const std::string folder = Narrow(temp.Path());
     std::string path = folder + "\\chosen.cpp";
     WriteFileBytes(path, "x");
 
@@ -183,7 +180,6 @@ TEST_F(LoopTest, FileOpenOffersTheTemplateFilterAndOpensTheChosenFile)
     EXPECT_EQ("chosen.cpp", WindowText(frame->MDIGetActive()->m_hWnd));
     EXPECT_EQ("x", ReadFileBytes(path));
     fw::EndApplication();
-    RemoveTree(folder);
 }
 
 TEST_F(LoopTest, OleStartFailsOnAThreadOfAnotherApartment)

@@ -77,16 +77,6 @@ int CountMdiChildren()
     return count;
 }
 
-std::string MakeTempFolder()
-{
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    char folder[MAX_PATH];
-    snprintf(folder, sizeof(folder), "%sfwapp%lu_%lu", temp, GetCurrentProcessId(), GetTickCount());
-    CreateDirectoryA(folder, nullptr);
-    return folder;
-}
-
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,

@@ -59,8 +59,6 @@ void DeleteTestRegistryKey();
 std::string WindowText(HWND hWnd);
 // The MDI children of the test application's main frame, in z-order.
 int CountMdiChildren();
-// A fresh empty folder under the temporary folder; removed by RemoveTree.
-std::string MakeTempFolder();
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 

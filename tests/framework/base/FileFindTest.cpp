@@ -12,11 +12,6 @@ class FileFindTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        wchar_t temp[MAX_PATH];
-        ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-        m_dir = temp;
-        m_dir += L"fwfind" + std::to_wstring(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(m_dir.c_str(), nullptr));
         MakeFile(L"a.cpp", 5);
         MakeFile(L"b.CPP", 0);
         MakeFile(L"c.h", 1);
@@ -24,7 +19,6 @@ protected:
         ASSERT_TRUE(SetFileAttributesW((m_dir + L"\\h.cpp").c_str(), FILE_ATTRIBUTE_HIDDEN));
         ASSERT_TRUE(CreateDirectoryW((m_dir + L"\\sub").c_str(), nullptr));
     }
-    void TearDown() override { RemoveTree(m_dir); }
 
     void MakeFile(const std::wstring& name, DWORD size)
     {
@@ -37,7 +31,8 @@ protected:
     }
     CString Dir() const { return CString(m_dir.c_str()); }
 
-    std::wstring m_dir;
+    TempFolder m_temp{L"fwfind"};
+    const std::wstring m_dir = m_temp.Path();
 };
 
 TEST_F(FileFindTest, LoopYieldsEveryMatchWithItsFolderPath)
