@@ -658,6 +658,11 @@ TEST_F(ShellTreeControl, ClicksToolTipsAndIconsReachTheSink)
     POINT screen = point;
     ClientToScreen(tree, &screen);
     SetCursorPos(screen.x, screen.y);
+    // The click's notice finds its row where the cursor is: the move must have arrived first.
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT at = {};
+        return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+    }));
     PostMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
     PostMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
     PumpMessages();
