@@ -243,6 +243,10 @@ struct FolderWatcher::Watch {
     std::unique_ptr<FolderBaseline> read;  // what the enumeration read, until the first look
     ULONGLONG nextLook = 0;     // GetTickCount64 value
     ULONGLONG lookCost = 0;     // microseconds its last look took; the watcher's thread's own
+    // Under the lock: what the tree read since, for the next look to start from (rebase()),
+    // and how many times that was given, so that a look begun before is not delivered.
+    std::unique_ptr<FolderBaseline> rebased;
+    UINT rebases = 0;
 };
 
 // What the owner and the watcher's thread share, under `lock`. The thread holds it, and the
@@ -263,16 +267,21 @@ struct FolderWatcher::Shared {
         if (wake)
             CloseHandle(wake);
     }
-    void deliver(std::vector<FolderChange>& found) noexcept;
+    // A look begun at `generation` of `watch` is dropped when the watch was rebased since.
+    void deliver(std::vector<FolderChange>& found, const Watch& watch, UINT generation) noexcept;
     // `allLooks`: microseconds the last looks at every watch took together.
     void lookAt(Watch& watch, ULONGLONG allLooks) noexcept;
 };
 
-void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
+void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found, const Watch& watch, UINT generation) noexcept
 {
     if (found.empty())
         return;
     AcquireSRWLockExclusive(&lock);
+    if (watch.rebases != generation) {
+        ReleaseSRWLockExclusive(&lock);
+        return;
+    }
     try {
         records.insert(records.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     } catch (...) {
@@ -290,13 +299,18 @@ void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
 void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
 {
     const ULONGLONG started = microseconds();
+    AcquireSRWLockExclusive(&lock);
+    if (watch.rebased)
+        watch.read = std::move(watch.rebased);
+    const UINT generation = watch.rebases;
+    ReleaseSRWLockExclusive(&lock);
     std::vector<FolderChange> found;
     try {
         Listing now;
         now.reserveLike(watch.read ? watch.read->entries : watch.entries);
-        if (watch.drives)
+        if (watch.drives) {
             listDrives(now);
-        else if (!listOnThread(watch.path, now)) {
+        } else if (!listOnThread(watch.path, now)) {
             watch.nextLook = ~0ULL;  // gone: its parent's watch reports it
             return;
         }
@@ -317,7 +331,7 @@ void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
     const ULONGLONG pause = found.empty() ? std::max<ULONGLONG>(interval, allLooks / 100)
                                           : std::max<ULONGLONG>(interval / 5, took * 2);
     watch.nextLook = GetTickCount64() + pause;
-    deliver(found);
+    deliver(found, watch, generation);
 }
 
 namespace {
@@ -451,6 +465,35 @@ UINT FolderWatcher::start(const std::wstring& path, bool drives, FolderBaseline*
     }
     InterlockedIncrement(&watchesStarted);
     return ++lastId;
+}
+
+bool FolderWatcher::rebase(UINT id, FolderBaseline&& read) noexcept
+{
+    if (!read.complete || std::find(ids.begin(), ids.end(), id) == ids.end())
+        return false;
+    std::unique_ptr<FolderBaseline> taken;
+    try {
+        taken = std::make_unique<FolderBaseline>(std::move(read));
+    } catch (...) {
+        return false;
+    }
+    AcquireSRWLockExclusive(&shared->lock);
+    bool found = false;
+    for (const auto& watch : shared->watches) {
+        if (watch->id == id) {
+            watch->rebased = std::move(taken);
+            ++watch->rebases;
+            found = true;
+        }
+    }
+    // What earlier looks found is older than what the tree read: the next look reports it.
+    auto& records = shared->records;
+    if (found)
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [id](const FolderChange& change) { return change.folder == id; }),
+                      records.end());
+    ReleaseSRWLockExclusive(&shared->lock);
+    return found;
 }
 
 void FolderWatcher::unwatch(UINT id) noexcept

@@ -6,8 +6,10 @@
 #include "ShellTree.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -131,6 +133,116 @@ std::wstring awaitSelection(ShownTree& shown, const std::wstring& path)
         pump();
     }
 }
+
+// Holds the watcher's thread at its looks at one folder, in turn: the first look waits for
+// `go[0]` before it reads, the second signals `reached` and waits for `go[1]`; later looks
+// and looks at other folders pass.
+struct LookGate {
+    std::wstring path;
+    LONG looks = 0;
+    HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    ~LookGate()
+    {
+        shelltree::hookLooks(nullptr);
+        current = nullptr;
+        SetEvent(go[0]);
+        SetEvent(go[1]);
+        Sleep(100);  // a look still inside the hook leaves it
+        CloseHandle(reached);
+        CloseHandle(go[0]);
+        CloseHandle(go[1]);
+    }
+    static LookGate* current;
+    static void look(const wchar_t* path)
+    {
+        LookGate* gate = current;
+        if (!gate || lstrcmpiW(path, gate->path.c_str()) != 0)
+            return;
+        const LONG look = InterlockedIncrement(&gate->looks);
+        if (look == 2)
+            SetEvent(gate->reached);
+        if (look <= 2)
+            WaitForSingleObject(gate->go[look - 1], 10000);
+    }
+};
+LookGate* LookGate::current = nullptr;
+
+// Whether a row's text starts with `name`.
+bool showsRow(HWND tree, const std::wstring& name)
+{
+    for (const auto& row : rowsOf(tree))
+        if (row.find(name) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+bool awaitShown(HWND tree, const std::wstring& name, bool shown, DWORD ms = 5000)
+{
+    const ULONGLONG until = GetTickCount64() + ms;
+    while (showsRow(tree, name) != shown && GetTickCount64() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        pump();
+    }
+    return showsRow(tree, name) == shown;
+}
+
+// Changes files of a folder from a thread of its own, as another program does: each step
+// makes a file of a small set of names, deletes one, or renames one, about `rate` a second.
+class Churn {
+public:
+    enum class Mix { createThenDelete, mixed };
+    Churn(const std::wstring& folder, Mix mix, int rate, DWORD ms)
+        : worker([=] { run(folder, mix, rate, ms); })
+    {
+    }
+    ~Churn() { finish(); }
+    int finish()
+    {
+        if (worker.joinable())
+            worker.join();
+        return done;
+    }
+
+private:
+    void run(const std::wstring& folder, Mix mix, int rate, DWORD ms)
+    {
+        std::mt19937 random(20270103);
+        std::vector<std::wstring> made;  // oldest first
+        const ULONGLONG start = GetTickCount64(), until = start + ms;
+        for (int step = 0; GetTickCount64() < until; ++step) {
+            const std::wstring name = folder + L"\\c" + std::to_wstring(mix == Mix::mixed ? random() % 40 : step) + L".txt";
+            switch (mix == Mix::mixed ? random() % 3 : 0) {
+            case 0:
+                CloseHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+                made.push_back(name);
+                break;
+            case 1:
+                DeleteFileW(name.c_str());
+                break;
+            default:
+                MoveFileExW(name.c_str(), (folder + L"\\c" + std::to_wstring(random() % 40) + L".txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING);
+                break;
+            }
+            ++done;
+            // Each file made lives about 20 ms.
+            while (mix == Mix::createThenDelete && !made.empty() && made.size() > static_cast<size_t>(rate / 50)) {
+                DeleteFileW(made.front().c_str());
+                made.erase(made.begin());
+                ++done;
+            }
+            const ULONGLONG due = start + 1000ULL * step / rate;
+            if (GetTickCount64() < due)
+                Sleep(static_cast<DWORD>(due - GetTickCount64()));
+        }
+        for (const auto& name : made)
+            done += DeleteFileW(name.c_str()) ? 1 : 0;
+    }
+
+    std::atomic<int> done{0};
+    std::thread worker;
+};
 
 class LiveTree : public testing::Test {
 protected:
@@ -421,6 +533,69 @@ TEST_F(LiveTree, RandomChangesEndEqualToAFreshTree)
         }
         const std::vector<std::wstring> expected = freshRows({L"sub", L"sub\\c"});
         EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "round " << round << ": " << done;
+    }
+}
+
+// An entry that a pass over the folder read, made after the watcher's last look and deleted
+// before its next, goes too: the watcher's next look starts from what the pass read.
+TEST_F(LiveTree, AnEntryReadByAPassAndGoneBeforeTheNextLookGoes)
+{
+    files.add(L"churn\\keep.txt");
+    ShownTree shown(files, &filter);
+    shown.expand(files, L"churn");
+    pump();
+    Sleep(600);  // the first looks are over
+    pump();
+    LookGate gate;
+    gate.path = files.path(L"churn");
+    LookGate::current = &gate;
+    shelltree::hookLooks(&LookGate::look);
+    // The first look finds more records than the queue applies one by one: the folder is read.
+    for (int i = 0; i < 300; ++i)
+        files.add(L"churn\\many" + std::to_wstring(i) + L".txt");
+    SetEvent(gate.go[0]);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(gate.reached, 10000)) << "the first look was made";
+    files.add(L"churn\\ghost.txt");
+    ASSERT_TRUE(awaitShown(shown.tree, L"ghost", true)) << "the pass read it";
+    const ULONGLONG until = GetTickCount64() + 5000;
+    while (ShellTreeChangesPending() != 0 && GetTickCount64() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        pump();
+    }
+    ASSERT_EQ(0, ShellTreeChangesPending()) << "the pass is over";
+    ASSERT_TRUE(DeleteFileW(files.path(L"churn\\ghost.txt").c_str()));
+    SetEvent(gate.go[1]);
+    const std::vector<std::wstring> expected = freshRows({L"churn"});
+    EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected, 3000))) << "no row for the file deleted";
+}
+
+// Another program churning an expanded folder: whatever the order of its changes and the
+// watcher's looks, the tree equals a fresh one within three seconds of the disk going quiet.
+TEST_F(LiveTree, ChurnEndsEqualToAFreshTree)
+{
+    struct Case {
+        const char* what;
+        Churn::Mix mix;
+        int rate;
+    };
+    const Case cases[] = {
+        {"files made and deleted 20 ms later", Churn::Mix::createThenDelete, 1000},
+        {"files made, deleted and renamed over 40 names", Churn::Mix::mixed, 3000},
+    };
+    files.add(L"sub\\first.txt");
+    ShownTree shown(files, &filter);
+    shown.expand(files, L"sub");
+    pump();
+    for (const Case& c : cases) {
+        Churn churn(files.path(L"sub"), c.mix, c.rate, 3000);
+        const ULONGLONG until = GetTickCount64() + 3000;
+        while (GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pump();
+        }
+        const int changes = churn.finish();
+        const std::vector<std::wstring> expected = freshRows({L"sub"});
+        EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected, 3000))) << c.what << ", " << changes << " changes";
     }
 }
 
