@@ -243,6 +243,7 @@ struct FolderWatcher::Watch {
     std::unique_ptr<FolderBaseline> read;  // what the enumeration read, until the first look
     ULONGLONG nextLook = 0;     // GetTickCount64 value
     ULONGLONG lookCost = 0;     // microseconds its last look took; the watcher's thread's own
+    unsigned failures = 0;      // looks in a row that could not read the folder
     // Under the lock: what the tree read since, for the next look to start from (rebase()),
     // and how many times that was given, so that a look begun before is not delivered.
     std::unique_ptr<FolderBaseline> rebased;
@@ -311,9 +312,14 @@ void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
         if (watch.drives) {
             listDrives(now);
         } else if (!listOnThread(watch.path, now)) {
-            watch.nextLook = ~0ULL;  // gone: its parent's watch reports it
+            // Gone (its parent's watch reports that), unreadable for now, or on a drive
+            // unmapped: looked at again later, less often the longer it fails, and compared
+            // with what was last read when it can be read again.
+            watch.failures = std::min(watch.failures + 1, 4u);
+            watch.nextLook = GetTickCount64() + (static_cast<ULONGLONG>(interval) << watch.failures);
             return;
         }
+        watch.failures = 0;
         if (watch.read)
             compareFirst(watch.id, *watch.read, now, found);
         else

@@ -47,7 +47,8 @@ public:
     // differs from `read` (names and attributes; renames as far as the IDs' coarse times and
     // sizes tell; subfolders written since), leaving out entries of a kind the enumeration
     // does not give; without `read.complete`, as watch(path). Returns the watch's id, never
-    // reused; 0 on failure.
+    // reused; 0 on failure. A folder that cannot be read at a look (access denied, its drive
+    // unmapped) is looked at again, after up to `interval` × 16, until it can be.
     UINT watch(const std::wstring& path, FolderBaseline&& read) noexcept;
     // Starts watching the drive letters in use (records name drives as "C:\\"); 0 on failure.
     UINT watchDrives() noexcept;

@@ -168,6 +168,32 @@ struct LookGate {
 };
 LookGate* LookGate::current = nullptr;
 
+// Makes one look at a folder fail, as a folder that cannot be read for a while does: the look
+// at `path` moves the folder away before it reads, and the next look at any folder moves it
+// back before that reads (so that the folder's parent never sees it gone).
+struct FailOneLook {
+    std::wstring path, away;
+    LONG state = 0;  // 1: moved away; 2: back
+    static FailOneLook* current;
+    static void look(const wchar_t* path)
+    {
+        FailOneLook* failing = current;
+        if (!failing)
+            return;
+        if (failing->state == 0 && lstrcmpiW(path, failing->path.c_str()) == 0 &&
+            MoveFileW(failing->path.c_str(), failing->away.c_str()))
+            InterlockedExchange(&failing->state, 1);
+        else if (failing->state == 1 && MoveFileW(failing->away.c_str(), failing->path.c_str()))
+            InterlockedExchange(&failing->state, 2);
+    }
+    ~FailOneLook()
+    {
+        shelltree::hookLooks(nullptr);
+        current = nullptr;
+    }
+};
+FailOneLook* FailOneLook::current = nullptr;
+
 // Whether a row's text starts with `name`.
 bool showsRow(HWND tree, const std::wstring& name)
 {
@@ -596,6 +622,44 @@ TEST_F(LiveTree, ChurnEndsEqualToAFreshTree)
         const int changes = churn.finish();
         const std::vector<std::wstring> expected = freshRows({L"sub"});
         EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected, 3000))) << c.what << ", " << changes << " changes";
+    }
+}
+
+// A folder that could not be read at one look (gone for a moment, unreadable, its drive
+// unmapped) is looked at again: what changes in it afterwards shows.
+TEST_F(LiveTree, AWatchWhoseLookFailedLooksAgain)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* folder;  // under the root; empty: the root's own folder
+    };
+    const Case cases[] = {{"an expanded subfolder", L"sub"}, {"the root's own folder", L""}};
+    for (const Case& c : cases) {
+        TempTree place;
+        const std::wstring folder = place.path(L"root") + (c.folder[0] ? std::wstring(L"\\") + c.folder : L"");
+        const std::wstring inFolder = L"root\\" + std::wstring(c.folder) + (c.folder[0] ? L"\\" : L"");
+        place.add(L"root\\sub\\old.txt");
+        place.add(inFolder + L"doomed.txt");
+        ShownTree shown(place, &filter);
+        shown.control->RemoveAllRoots();
+        shown.control->AppendRoot(place.item(L"root").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, &filter);
+        shown.control->SetItemState(place.item(L"root\\sub").get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+        pump();
+        Sleep(600);  // the first looks are over
+        pump();
+        FailOneLook failing;
+        failing.path = folder;
+        failing.away = place.path(L"away");
+        FailOneLook::current = &failing;
+        shelltree::hookLooks(&FailOneLook::look);
+        const ULONGLONG until = GetTickCount64() + 5000;
+        while (InterlockedCompareExchange(&failing.state, 0, 0) != 2 && GetTickCount64() < until)
+            Sleep(20);
+        ASSERT_EQ(2, failing.state) << c.what << ": a look failed and the folder came back";
+        place.add(inFolder + L"new.txt");
+        DeleteFileW(place.path(inFolder + L"doomed.txt").c_str());
+        EXPECT_TRUE(awaitShown(shown.tree, L"new", true, 8000)) << c.what << ": a file made afterwards shows";
+        EXPECT_TRUE(awaitShown(shown.tree, L"doomed", false, 3000)) << c.what << ": a file deleted afterwards goes";
     }
 }
 
