@@ -663,6 +663,65 @@ TEST_F(LiveTree, AWatchWhoseLookFailedLooksAgain)
     }
 }
 
+// A drive whose mapping goes and comes back while it is shown follows its changes again.
+TEST_F(LiveTree, ADriveMappedAgainFollowsItsChanges)
+{
+    wchar_t letter = 0;
+    for (wchar_t c = L'Q'; c <= L'Y' && !letter; ++c)
+        if (!(GetLogicalDrives() & (1u << (c - L'A'))))
+            letter = c;
+    ASSERT_NE(0, letter);
+    const wchar_t drive[] = {letter, L':', L'\\', 0};
+    files.add(L"old.txt");
+    // Wine's drives are the links in its prefix's dosdevices folder, which the Linux side makes.
+    wchar_t prefix[MAX_PATH] = L"";
+    const std::wstring target = unixPathOf(files.path());
+    if (!GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH) || target.empty())
+        GTEST_SKIP() << "no Wine prefix to map a drive in";
+    const std::wstring link = std::wstring(prefix) + L"/dosdevices/" + wchar_t(towlower(letter)) + L":";
+    auto mapped = [&](bool wanted) {
+        if (!(wanted ? startUnix(L"Z:\\usr\\bin\\ln", L"-s \"" + target + L"\" \"" + link + L"\"")
+                     : startUnix(L"Z:\\usr\\bin\\rm", L"-f \"" + link + L"\"")))
+            return false;
+        // Wine's list of drive letters is not told; a path on the drive is.
+        for (int i = 0; i < 100; ++i, Sleep(50))
+            if ((GetFileAttributesW((std::wstring(drive) + L"old.txt").c_str()) != INVALID_FILE_ATTRIBUTES) == wanted)
+                return true;
+        return false;
+    };
+    if (!mapped(true))
+        GTEST_SKIP() << "no drive can be mapped here";
+    ComRef<IShellItem> root;
+    ASSERT_EQ(S_OK, SHCreateItemFromParsingName(drive, nullptr, IID_PPV_ARGS(root.put())));
+    {
+        ParentWindow parent;
+        ComRef<INameSpaceTreeControl2> control;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(control.put())));
+        RECT rect = {0, 0, 400, 500};
+        ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
+        ASSERT_EQ(S_OK, control->AppendRoot(root.get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, &filter));
+        const HWND tree = treeOf(control.get());
+        EXPECT_TRUE(awaitShown(tree, L"old", true));
+        Sleep(600);
+        pump();
+        EXPECT_TRUE(mapped(false)) << "the drive unmapped";
+        const ULONGLONG until = GetTickCount64() + 1000;
+        while (GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            pump();
+        }
+        EXPECT_TRUE(mapped(true)) << "the drive mapped again";
+        files.add(L"new.txt");
+        DeleteFileW(files.path(L"old.txt").c_str());
+        EXPECT_TRUE(awaitShown(tree, L"new", true, 8000)) << "a file made after the drive came back shows";
+        EXPECT_TRUE(awaitShown(tree, L"old", false, 3000)) << "and one deleted goes";
+        control.reset();
+        parent.destroy();
+    }
+    mapped(false);
+}
+
 TEST_F(LiveTree, ADriveThatAppearsOrGoesAppearsOrGoesUnderMyComputer)
 {
     ComRef<IShellItem> computer;
