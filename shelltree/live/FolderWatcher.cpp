@@ -39,6 +39,13 @@ bool changedFolder(const Entry& a, const Entry& b) noexcept
     return (b.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&a.written, &b.written) != 0;
 }
 
+// A file of the same name that is another file or was written: one deleted and made again
+// between two looks may have been applied while it was gone.
+bool replacedFile(const Entry& a, const Entry& b) noexcept
+{
+    return !(b.attributes & FILE_ATTRIBUTE_DIRECTORY) && !sameFile(a, b);
+}
+
 // The folder's entries now; false when it cannot be read (it is gone).
 bool list(const std::wstring& path, Listing& entries)
 {
@@ -154,7 +161,7 @@ void compare(UINT id, const Listing& before, const Listing& after, std::vector<F
         else if (old == none)
             added.push_back(fresh);
         else if (before.entry(old).attributes != after.entry(fresh).attributes ||
-                 changedFolder(before.entry(old), after.entry(fresh)))
+                 changedFolder(before.entry(old), after.entry(fresh)) || replacedFile(before.entry(old), after.entry(fresh)))
             found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
     });
     report(id, before, after, removed, added, sameFile, found);
@@ -201,7 +208,7 @@ bool givenBy(const FolderBaseline& read, const Entry& entry) noexcept
 // enumeration gave no creation times and coarse write times: a rename is paired by
 // `sameAsRead`, and a subfolder counts as changed (it may have gained its first entry or lost
 // its last) when it was written since the enumeration began, less `coarseTimes` for file
-// systems that keep times coarsely. An entry of a kind the enumeration does not give (files,
+// systems that keep times coarsely, and a file when it is not the one read (`sameAsRead`). An entry of a kind the enumeration does not give (files,
 // when it gives folders only) was not read, so it is not reported: no work for the window on
 // the entries the tree cannot show.
 void compareFirst(UINT id, FolderBaseline& read, const Listing& after, std::vector<FolderChange>& found)
@@ -226,7 +233,8 @@ void compareFirst(UINT id, FolderBaseline& read, const Listing& after, std::vect
                 added.push_back(fresh);
             return;
         }
-        const bool written = (is.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&is.written, &since) >= 0;
+        const bool written = (is.attributes & FILE_ATTRIBUTE_DIRECTORY) ? CompareFileTime(&is.written, &since) >= 0
+                                                                          : !sameAsRead(before.entry(old), is);
         if (before.entry(old).attributes != is.attributes || written)
             found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
     });

@@ -15,6 +15,7 @@ struct StressFigures {
     int windows = 0;            // document windows opened and closed
     int rebuilds = 0;           // tree rebuilds
     int faults = 0;             // injected failures
+    int churned = 0;            // files made, deleted or renamed under a shown tree by another thread
     double growthMB = 0;        // private memory growth over the load runs
     bool growthMeasured = false;
 };
