@@ -382,6 +382,12 @@ LRESULT ControlWindows::onKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
     // which opens the menu bar; Wine's keeps them.
     if (msg == WM_SYSKEYDOWN || msg == WM_SYSKEYUP || msg == WM_SYSCHAR) {
         handled = true;
+        // Alt+- is the document window's: Windows hands it up to the MDI child the tree is in,
+        // Wine's DefWindowProc keeps it.
+        if (msg == WM_SYSCHAR && wParam == '-')
+            for (HWND up = GetParent(hwnd); up && (GetWindowLongW(up, GWL_STYLE) & WS_CHILD); up = GetParent(up))
+                if (GetWindowLongW(up, GWL_EXSTYLE) & WS_EX_MDICHILD)
+                    return SendMessageW(up, msg, wParam, lParam);
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     return 0;

@@ -8,6 +8,20 @@
 #include <utility>
 
 namespace shelltree {
+namespace {
+
+// Both items name the same file-system path; false when either has none.
+bool samePath(Item* a, Item* b) noexcept
+{
+    try {
+        const std::wstring path = fileSystemPath(a);
+        return !path.empty() && path == fileSystemPath(b);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 // ---- Rows ----------------------------------------------------------------------------------
 
@@ -96,6 +110,10 @@ void Live::replaceItem(Node* node, ComRef<Item> item) noexcept
     if (size == ILGetSize(after.get()) && std::memcmp(before.get(), after.get(), size) == 0)
         return;  // nothing about it changed
     const bool rowChanged = !sameChildId(node->item->childId(), item->childId());
+    // An entry written to (a rename inside it changes its write time, which its ID holds) is
+    // still the folder its watch reads: watched afresh, it would drop the records waiting, and
+    // a rename among them would come back as a deletion and an addition.
+    const bool moved = !samePath(node->item.get(), item.get());
     node->item = std::move(item);
     if (rowChanged) {
         node->named = false;
@@ -110,7 +128,7 @@ void Live::replaceItem(Node* node, ComRef<Item> item) noexcept
     }
     // What is shown under it was watched and listed under its old path: it is watched and read
     // again under the new one. A folder not shown now is read when it is shown again.
-    if (folderOf(node)) {
+    if (moved && folderOf(node)) {
         unwatchTree(node);
         watch(node, true);
     }

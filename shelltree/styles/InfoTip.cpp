@@ -12,7 +12,7 @@ TTTOOLINFOW toolOf(HWND tree, LPCWSTR text) noexcept
 {
     TTTOOLINFOW tool = {};
     tool.cbSize = sizeof(tool);
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
     tool.hwnd = tree;
     tool.uId = toolId;
     tool.lpszText = const_cast<LPWSTR>(text);
@@ -32,12 +32,16 @@ void InfoTip::attach(HWND treeWindow) noexcept
     if (tip && tree == treeWindow)
         return;
     destroy();
-    tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, treeWindow, nullptr,
-                          nullptr, nullptr);
+    // The tip passes the mouse to the rows under it, as Windows' tips do: a click on it is the
+    // row's, and a move over it reaches the tree, which takes the tip away on another row. A
+    // layered window with WS_EX_TRANSPARENT is passed through by hit testing.
+    tip = CreateWindowExW(WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_TRANSPARENT, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, treeWindow, nullptr, nullptr, nullptr);
     if (!tip)
         return;
     tree = treeWindow;
+    SetLayeredWindowAttributes(tip, 0, 255, LWA_ALPHA);
     TTTOOLINFOW tool = toolOf(tree, L"");
     SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, tipWidth);

@@ -1,5 +1,6 @@
 // The context menu of a row (see ContextMenu.h).
 #include "view/ContextMenu.h"
+#include "view/CommandFocus.h"
 #include "view/Rows.h"
 
 namespace shelltree {
@@ -69,8 +70,13 @@ void trackMenu(Rows& rows, const ComRef<IContextMenu>& menu, Node* node, POINT s
             if (lstrcmpiA(verb, "rename") == 0 && rows.treeView() && node && node->handle) {
                 TreeView_EditLabel(rows.treeView(), node->handle);
             } else {
+                // Owned by the top-level window, as Windows' control has it, the command's own
+                // windows (the Properties sheet) leave the tree working.
                 CMINVOKECOMMANDINFO invoke = {sizeof(invoke)};
-                invoke.hwnd = rows.window();
+                invoke.hwnd = GetAncestor(rows.window(), GA_ROOT);
+                const HWND focus = GetFocus();
+                if (focus && (focus == rows.window() || IsChild(rows.window(), focus)))
+                    returnFocusAfterCommand(focus);
                 invoke.lpVerb = MAKEINTRESOURCEA(command - firstMenuCommand);
                 invoke.nShow = SW_SHOWNORMAL;
                 menu->InvokeCommand(&invoke);

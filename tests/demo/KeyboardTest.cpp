@@ -1,6 +1,7 @@
 // The demo from the keyboard, with the focus in a tree: the accelerators, F5 in the tree,
 // and keys that have no command.
 #include "DemoTestSupport.h"
+#include "PumpUntil.h"
 
 namespace {
 
@@ -81,4 +82,50 @@ TEST_F(KeyboardTest, F5InTheTreeRebuildsItKeepingTheSelection)
     tree.GetTreeControl()->RemoveAllRoots();
     PressKey(VK_F5);
     EXPECT_TRUE(RootPaths(tree).empty());
+}
+
+namespace {
+
+// What the menu loop showed, seen from a timer inside it; the menu is then closed.
+struct ShownMenu {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
+};
+ShownMenu* g_pShown = nullptr;
+
+void CALLBACK NoteShownMenu(HWND, UINT, UINT_PTR, DWORD)
+{
+    for (HWND h = FindWindowExA(nullptr, nullptr, "#32768", nullptr); h; h = FindWindowExA(nullptr, h, "#32768", nullptr)) {
+        if (!IsWindowVisible(h) || GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId())
+            continue;
+        GUITHREADINFO info = {sizeof(info)};
+        GetGUIThreadInfo(GetCurrentThreadId(), &info);
+        g_pShown->menu = reinterpret_cast<HMENU>(SendMessage(h, MN_GETHMENU, 0, 0));
+        g_pShown->owner = info.hwndMenuOwner;
+        EndMenu();
+        return;
+    }
+}
+
+} // namespace
+
+// Alt+- opens the document window's system menu, as it does from any child window of it.
+TEST_F(KeyboardTest, AltMinusOpensTheDocumentWindowsSystemMenuFromTheTree)
+{
+    CMDIChildWnd* pChild = m_app.Frame()->MDIGetActive();
+    ASSERT_NE(nullptr, pChild);
+    ShownMenu shown;
+    g_pShown = &shown;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, NoteShownMenu);
+    keybd_event(VK_MENU, 0, 0, 0);
+    keybd_event(VK_OEM_MINUS, 0, 0, 0);
+    keybd_event(VK_OEM_MINUS, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+    PumpUntil([&] { return shown.menu != nullptr; }, 3000);
+    KillTimer(nullptr, timer);
+    g_pShown = nullptr;
+    Pump();
+    EXPECT_EQ(::GetSystemMenu(pChild->GetSafeHwnd(), FALSE), shown.menu) << "the child's system menu";
+    EXPECT_EQ(pChild->GetSafeHwnd(), shown.owner);
+    EXPECT_TRUE(FocusInTree()) << "closed, the focus is back in the tree";
 }

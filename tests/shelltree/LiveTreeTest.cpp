@@ -4,6 +4,7 @@
 #include "ShellTreeFixtures.h"
 #include "live/FolderWatcher.h"
 #include "ShellTree.h"
+#include "PumpUntil.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
 #include <atomic>
@@ -369,6 +370,49 @@ TEST_F(LiveTree, ARenameKeepsTheNodeItsExpansionAndTheSelectionAndADeletedSelect
     EXPECT_EQ(narrow(files.path(L"y folder")), narrow(awaitSelection(shown, files.path(L"y folder"))));
     EXPECT_EQ(0u, sink.calls("OnBeforeItemDelete").size()) << "as for a root, nothing before it goes";
     EXPECT_EQ(1u, sink.calls("OnItemDeleted child.txt").size());
+}
+
+// A rename also writes the folder that holds the entry, which the folder above sees: however
+// deep the entry, the rename keeps its node, its selection and its expansion.
+TEST_F(LiveTree, ARenameKeepsSelectionAndExpansionAtEveryDepthBelowARoot)
+{
+    struct Case {
+        const wchar_t* entry;    // below the root; a folder gets a child and is expanded
+        const wchar_t* renamed;  // its new name, in the same folder
+        bool folder;
+    };
+    const Case cases[] = {
+        {L"x", L"x2", true},           {L"a\\x", L"a\\x2", true},           {L"a\\b\\x", L"a\\b\\x2", true},
+        {L"f.txt", L"g.txt", false},   {L"a\\f.txt", L"a\\g.txt", false},   {L"a\\b\\f.txt", L"a\\b\\g.txt", false},
+    };
+    for (const Case& c : cases) {
+        TempTree tree;
+        tree.add(L"a\\b\\other.txt");
+        tree.add(std::wstring(c.entry) + (c.folder ? L"\\inner.txt" : L""));
+        ShownTree shown(tree, &filter);
+        const std::wstring entry = c.entry;
+        for (size_t at = entry.find(L'\\'); at != std::wstring::npos; at = entry.find(L'\\', at + 1))
+            shown.expand(tree, entry.substr(0, at));
+        if (c.folder)
+            shown.expand(tree, entry);
+        ASSERT_EQ(S_OK, shown.control->SetItemState(tree.item(entry).get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        pump();
+        const HTREEITEM row = TreeView_GetSelection(shown.tree);
+        ASSERT_NE(nullptr, row);
+        ASSERT_TRUE(MoveFileW(tree.path(entry).c_str(), tree.path(c.renamed).c_str()));
+
+        const std::wstring renamed = c.renamed;
+        const std::wstring newName = renamed.substr(renamed.rfind(L'\\') + 1);
+        const bool shows = PumpUntil([&] { return findTreeItem(shown.tree, TreeView_GetParent(shown.tree, row), newName) == row; });
+        EXPECT_TRUE(shows) << narrow(c.entry) << ": the same row shows " << narrow(newName);
+        EXPECT_EQ(row, TreeView_GetSelection(shown.tree)) << narrow(c.entry) << ": the row stays selected";
+        EXPECT_EQ(narrow(tree.path(renamed)), narrow(awaitSelection(shown, tree.path(renamed)))) << narrow(c.entry);
+        if (c.folder) {
+            EXPECT_TRUE(TreeView_GetItemState(shown.tree, row, TVIS_EXPANDED) & TVIS_EXPANDED)
+                << narrow(c.entry) << ": the row stays expanded";
+            EXPECT_EQ(std::vector<std::wstring>{L"inner.txt"}, treeTexts(shown.tree, row)) << narrow(c.entry);
+        }
+    }
 }
 
 TEST_F(LiveTree, OnlyShownFoldersAreWatchedAndClosingTheWindowStopsEveryWatch)

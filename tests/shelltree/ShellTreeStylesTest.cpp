@@ -3,6 +3,8 @@
 // drawn. Styles that map to a tree-view style Wine's tree view lacks are given by the control.
 #include "ShellTreeFixtures.h"
 #include "ShellTree.h"
+#include "MouseDrag.h"
+#include "PumpUntil.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <windowsx.h>
@@ -405,6 +407,128 @@ TEST_F(ShellTreeStyles, RowButtonsGoWithTheRowUnderTheMouse)
     ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
     RedrawWindow(t.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(0, pixels(t.tree, client, reddish));
+}
+
+namespace {
+
+BOOL CALLBACK noteShownTip(HWND h, LPARAM out)
+{
+    wchar_t cls[32] = L"";
+    GetClassNameW(h, cls, ARRAYSIZE(cls));
+    if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0 || !IsWindowVisible(h))
+        return TRUE;
+    *reinterpret_cast<HWND*>(out) = h;
+    return FALSE;
+}
+
+// The thread's info tip when it is shown, else null.
+HWND shownTip()
+{
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), noteShownTip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+} // namespace
+
+// A tip stands below the pointer over the rows after it; it passes the mouse through: a click on
+// it selects the row under it, and moving there takes the tip away.
+TEST_F(ShellTreeStyles, AClickOnAShownTipReachesTheRowUnderIt)
+{
+    for (const wchar_t* name : {L"a1", L"a2", L"a3", L"a4", L"a5"})
+        files.add(name);
+    Tree t(parent.get(), {0, 0, 380, 400}, baseStyle, NSTCS2_DEFAULT, sink);
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    SetForegroundWindow(GetAncestor(parent.get(), GA_ROOT));
+    UpdateWindow(t.tree);
+    const HTREEITEM rested = row(t.tree, {L"a1"});
+    mouse(t.tree, labelCentre(t.tree, rested));
+    ASSERT_TRUE(PumpUntil([] { return shownTip() != nullptr; }, 3000)) << "the tip shows";
+    RECT tip = {};
+    GetWindowRect(shownTip(), &tip);
+    TVHITTESTINFO hit = {};
+    hit.pt = {tip.left + 8, (tip.top + tip.bottom) / 2};
+    const POINT screen = hit.pt;
+    ScreenToClient(t.tree, &hit.pt);
+    const HTREEITEM covered = TreeView_HitTest(t.tree, &hit);
+    ASSERT_NE(nullptr, covered) << "the tip covers a row";
+    ASSERT_NE(rested, covered);
+
+    ClickWithMouse(screen);
+    EXPECT_TRUE(PumpUntil([&] { return TreeView_GetSelection(t.tree) == covered; }, 3000))
+        << "the click reached the row under the tip";
+    EXPECT_EQ(nullptr, shownTip()) << "the pointer moved: the tip went";
+}
+
+namespace {
+
+// A menu of one command that opens a modeless window owned by the window it is invoked with, as
+// the shell's Properties does, and records that owner.
+class ModelessCommandMenu final : public IContextMenu {
+public:
+    ~ModelessCommandMenu()
+    {
+        if (opened)
+            DestroyWindow(opened);
+    }
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        static const QITAB table[] = {QITABENT(ModelessCommandMenu, IContextMenu), {nullptr, 0}};
+        return QISearch(this, table, riid, ppv);
+    }
+    IFACEMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs); }
+    IFACEMETHODIMP_(ULONG) Release() override { return InterlockedDecrement(&refs); }
+    IFACEMETHODIMP QueryContextMenu(HMENU menu, UINT index, UINT first, UINT, UINT) override
+    {
+        InsertMenuW(menu, index, MF_BYPOSITION | MF_STRING, first, L"Properties");
+        return MAKE_HRESULT(SEVERITY_SUCCESS, 0, 1);
+    }
+    IFACEMETHODIMP InvokeCommand(CMINVOKECOMMANDINFO* invoke) override
+    {
+        owner = invoke->hwnd;
+        opened = CreateWindowExW(0, L"STATIC", L"sheet", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 200, 100, owner,
+                                 nullptr, nullptr, nullptr);
+        SetForegroundWindow(opened);
+        SetFocus(opened);
+        return S_OK;
+    }
+    IFACEMETHODIMP GetCommandString(UINT_PTR, UINT, UINT*, LPSTR, UINT) override { return E_NOTIMPL; }
+
+    LONG refs = 1;
+    HWND owner = nullptr;
+    HWND opened = nullptr;
+};
+
+} // namespace
+
+// A command's window is owned by the tree's top-level window, not by the control's child window,
+// so that it leaves the tree working; when it closes, the focus is back in the tree.
+TEST_F(ShellTreeStyles, ACommandsWindowIsOwnedByTheTopLevelWindowAndGivesTheFocusBack)
+{
+    files.add(L"entry");
+    Tree t(parent.get(), {0, 0, 380, 400}, baseStyle, NSTCS2_DEFAULT, sink);
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    SetForegroundWindow(GetAncestor(parent.get(), GA_ROOT));
+    SetFocus(t.tree);
+    pump();
+    ASSERT_EQ(t.tree, GetFocus());
+    ModelessCommandMenu menu;
+    sink.menuToOffer = &menu;
+    // The menu's loop takes the keys waiting: the first command is chosen.
+    PostMessageW(t.tree, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(t.tree, WM_KEYDOWN, VK_RETURN, 0);
+    POINT screen = labelCentre(t.tree, row(t.tree, {L"entry"}));
+    ClientToScreen(t.tree, &screen);
+    SendMessageW(GetParent(t.tree), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(t.tree), MAKELPARAM(screen.x, screen.y));
+    sink.menuToOffer = nullptr;
+    ASSERT_NE(nullptr, menu.opened) << "the command ran";
+    EXPECT_EQ(GetAncestor(parent.get(), GA_ROOT), menu.owner) << "the top-level window owns the command's windows";
+    pump();
+    EXPECT_NE(t.tree, GetFocus()) << "the command's window has the focus";
+
+    DestroyWindow(std::exchange(menu.opened, nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == t.tree; }, 3000)) << "the focus is back in the tree";
+    EXPECT_EQ(1, menu.refs) << "the control keeps no reference to the menu";
 }
 
 TEST_F(ShellTreeStyles, TheEmptyLineIsNoItemToTheInterface)

@@ -359,6 +359,18 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame()
 
 LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Alt+- opens the document window's own system menu. Wine's DefMDIChildProc opens the
+    // frame's, so the menu is opened as a click on the window's icon opens it.
+    if (message == WM_SYSCHAR && wParam == '-' && (lParam & (1 << 29)) && (GetStyle() & WS_SYSMENU) &&
+        !::IsZoomed(m_hWnd)) {
+        RECT window = {};
+        ::GetWindowRect(m_hWnd, &window);
+        const int edge = ::GetSystemMetrics(SM_CXFRAME);
+        const POINT icon = {window.left + edge + ::GetSystemMetrics(SM_CXSMICON) / 2,
+                            window.top + edge + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+        ::SendMessage(m_hWnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, MAKELPARAM(icon.x, icon.y));
+        return 0;
+    }
     return ::DefMDIChildProc(m_hWnd, message, wParam, lParam);
 }
 
