@@ -10,7 +10,7 @@ set(SYLVANET_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Sylvanet)
 set(SYLVANET_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/sylvanet)
 set(SYLVANET_MFC_INCLUDE_DIR ${SYLVANET_INCLUDE_DIR}/mfc)
 
-set(sylvanet_libraries sylvanet framework_app framework_wnd framework_base)
+set(sylvanet_libraries sylvanet sylvanet_masks framework_app framework_wnd framework_base)
 if(SYLVANET_OWN_SHELLTREE)
   list(APPEND sylvanet_libraries shelltree)
 endif()

@@ -89,8 +89,9 @@ CSylvanet::~CSylvanet()
         m_pFirstFilter->Unlink();
 }
 
-// Every step undoes what it made when it fails, except that a window once subclassed
-// stays attached; the shell control is kept only when every step succeeded.
+// The shell control is kept only when every step succeeded. A failed Create leaves nothing
+// behind: each step undoes what it made, and the shell control's window goes with the
+// control, so that the object can be created again.
 BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags, NSTCSTYLE2 nsctsFlags2)
 {
     SylvanetInitialize();
@@ -103,6 +104,8 @@ BOOL CSylvanet::Create(const RECT& rect, CWnd* pParentWnd, NSTCSTYLE nsctsFlags,
     if (dwError == ERROR_SUCCESS)
         dwError = ConnectEvents(pTree);
     if (dwError != ERROR_SUCCESS) {
+        if (pTree)
+            DiscardShellWindow(pTree);
         SetLastError(dwError);
         return FALSE;
     }
@@ -170,6 +173,18 @@ DWORD CSylvanet::ConnectEvents(INameSpaceTreeControl2* pTree)
     m_pEvents = pEvents.release();
     m_dwAdviseCookie = dwCookie;
     return ERROR_SUCCESS;
+}
+
+// The window a failed Create's shell control made, given back its own procedure first where
+// it was subclassed, is destroyed: otherwise it would stay in the parent, and Wine's control
+// keeps itself alive for as long as its window lives.
+void CSylvanet::DiscardShellWindow(INameSpaceTreeControl2* pTree) noexcept
+{
+    HWND hWnd = GetSafeHwnd() ? UnsubclassWindow() : nullptr;
+    if (!hWnd && FAILED(IUnknown_GetWindow(pTree, &hWnd)))
+        return;
+    if (hWnd)
+        ::DestroyWindow(hWnd);
 }
 
 // The inner tree view, held by a wrapper of this object's own until WM_DESTROY.
@@ -290,7 +305,8 @@ HRESULT CSylvanet::OpenItem(IShellItem* pItem)
     sei.nShow = SW_SHOWNORMAL;
     if (ShellExecuteExA(&sei))
         return S_OK;
-    return static_cast<HRESULT>(0x80070000 | GetLastError());
+    const DWORD dwError = GetLastError();
+    return dwError != ERROR_SUCCESS ? HRESULT_FROM_WIN32(dwError) : E_FAIL;
 }
 
 void CSylvanet::Redraw()

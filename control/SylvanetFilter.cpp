@@ -4,7 +4,7 @@
 #include "SylvanetModule.h"
 #include "MaskPatterns.h"
 #include "MaskSearch.h"
-#include "SylvanetPaths.h"
+#include "SearchPaths.h"
 #include <atlconv.h>
 #include <memory>
 #include <new>

@@ -304,6 +304,7 @@ private:
                              CComPtr<INameSpaceTreeControl2>& pTree);
     DWORD AttachToWindow(INameSpaceTreeControl2* pTree);
     DWORD ConnectEvents(INameSpaceTreeControl2* pTree);
+    void DiscardShellWindow(INameSpaceTreeControl2* pTree) noexcept;
     void AttachTreeView();
     // Repaints the window with the display colours, when it exists.
     void Redraw();

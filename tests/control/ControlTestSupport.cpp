@@ -63,43 +63,6 @@ std::string HrText(HRESULT hr)
     return text;
 }
 
-
-TempFolder::TempFolder()
-{
-    static int s_counter = 0;
-    wchar_t name[64];
-    swprintf(name, 64, L"Z:\\tmp\\sylvanet-control-%lu-%d", GetCurrentProcessId(), ++s_counter);
-    m_path = name;
-    RemoveTree(ExtendedPath(m_path));
-    CreateDirectoryW(m_path.c_str(), nullptr);
-}
-
-TempFolder::~TempFolder()
-{
-    RemoveTree(ExtendedPath(m_path));
-}
-
-std::wstring TempFolder::File(const std::wstring& name, DWORD attributes)
-{
-    std::wstring path = *this / name;
-    HANDLE h = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
-    if (attributes)
-        SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
-    return path;
-}
-
-std::wstring TempFolder::Folder(const std::wstring& name, DWORD attributes)
-{
-    std::wstring path = *this / name;
-    CreateDirectoryW(ExtendedPath(path).c_str(), nullptr);
-    if (attributes)
-        SetFileAttributesW(ExtendedPath(path).c_str(), attributes);
-    return path;
-}
-
 // ctest runs the live suite once per setting of SYLVANET_SHELLTREE: "system" keeps Wine's
 // control, "own" (like no setting under Wine) puts ours in place.
 bool OwnControlChosen()

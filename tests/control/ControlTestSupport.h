@@ -55,26 +55,5 @@ ULONG RefCount(IUnknown* p);
 // Hex text of a code, for messages: "0x80004005".
 std::string HrText(HRESULT hr);
 
-// A fresh folder under Z:\tmp with files and folders of chosen attributes;
-// removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // The folder's path with no trailing separator.
-    const std::wstring& Path() const { return m_path; }
-    // Full path of a relative name.
-    std::wstring operator/(const std::wstring& name) const { return m_path + L"\\" + name; }
-    // Creates a file or folder (relative name) and sets its attributes (0: leave them).
-    std::wstring File(const std::wstring& name, DWORD attributes = 0);
-    std::wstring Folder(const std::wstring& name, DWORD attributes = 0);
-
-private:
-    std::wstring m_path;
-};
-
 // Whether this process uses our namespace tree control rather than the system's.
 bool OwnControlChosen();

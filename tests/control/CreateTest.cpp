@@ -169,7 +169,10 @@ TEST_F(CreateTest, CookieOfZeroSkipsUnadviseOnly)
     EXPECT_EQ(nullptr, m_ctrl.m_pEvents);
 }
 
-TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
+// A failed Create reports why and leaves nothing behind: no shell control, no sink, no window
+// in the parent (the shell control's own goes too, subclassed or not, unless the control never
+// handed it out), so that the same object can be created again.
+TEST_F(CreateTest, FailingStepLeavesNothingBehindAndReportsWhy)
 {
     const HRESULT hrFail = static_cast<HRESULT>(0x80041234);
     const DWORD kUnchecked = 0xFFFFFFFF;   // the error of a failed subclassing is the framework's
@@ -177,17 +180,17 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
         const char* failing;       // fake call to fail, or a pseudo step
         NSTCSTYLE2 flags2;
         DWORD expectedError;
-        bool bAttached;            // the window stays subclassed
-        const char* lastCall;      // the last call the fake saw
+        bool bWindowHandedOut;     // the fake's window, where it made one, reached the control
+        std::vector<const char*> lastCalls;   // the fake's last calls: the failing one, then the cleanup's
     } cases[] = {
-        {"CreateInstance", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, "CreateInstance(INameSpaceTreeControl2)"},
-        {"Initialize", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, "Initialize"},
-        {"SetControlStyle2", NSTCS2_DISPLAYPADDING, static_cast<DWORD>(hrFail), false, "SetControlStyle2"},
-        {"GetWindow", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, "GetWindow()"},
-        {"SubclassWindow", NSTCS2_DEFAULT, kUnchecked, false, "GetWindow()"},
-        {"allocation", NSTCS2_DEFAULT, ERROR_OUTOFMEMORY, true, "GetWindow()"},
-        {"TreeAdvise", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, "TreeAdvise(events)"},
-        {"SetSite", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, "SetSite(serviceprovider)"},
+        {"CreateInstance", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, {"CreateInstance(INameSpaceTreeControl2)"}},
+        {"Initialize", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, {"Initialize", "GetWindow()"}},
+        {"SetControlStyle2", NSTCS2_DISPLAYPADDING, static_cast<DWORD>(hrFail), true, {"SetControlStyle2", "GetWindow()"}},
+        {"GetWindow", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), false, {"GetWindow()", "GetWindow()"}},
+        {"SubclassWindow", NSTCS2_DEFAULT, kUnchecked, false, {"GetWindow()", "GetWindow()"}},
+        {"allocation", NSTCS2_DEFAULT, ERROR_OUTOFMEMORY, true, {"GetWindow()"}},
+        {"TreeAdvise", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, {"TreeAdvise(events)"}},
+        {"SetSite", NSTCS2_DEFAULT, static_cast<DWORD>(hrFail), true, {"SetSite(serviceprovider)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
@@ -217,9 +220,15 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
         }
         EXPECT_EQ(nullptr, ctrl.m_pTree.p);
         EXPECT_EQ(nullptr, ctrl.m_pEvents);
-        EXPECT_EQ(c.bAttached, ctrl.GetSafeHwnd() != nullptr);
-        ASSERT_FALSE(State().calls.empty());
-        EXPECT_EQ(0u, State().calls.back().rfind(c.lastCall, 0)) << State().CallText();
+        EXPECT_EQ(nullptr, ctrl.GetSafeHwnd());
+        if (c.bWindowHandedOut) {
+            EXPECT_EQ(nullptr, ::GetWindow(parent.Handle(), GW_CHILD)) << "a window stayed in the parent";
+        }
+        ASSERT_GE(State().calls.size(), c.lastCalls.size());
+        for (size_t i = 0; i < c.lastCalls.size(); ++i) {
+            EXPECT_EQ(0u, State().calls[State().calls.size() - c.lastCalls.size() + i].rfind(c.lastCalls[i], 0))
+                << State().CallText();
+        }
         EXPECT_EQ(std::string::npos, State().CallText().find("TreeUnadvise")) << State().CallText();
         // A sink the shell control kept has no owner to reach.
         if (State().advised) {
@@ -228,11 +237,18 @@ TEST_F(CreateTest, FailingStepUndoesWhatItMustAndReportsWhy)
         State().advised.Release();
         State().site.Release();
         EXPECT_EQ(0, SylvanetObjectCount());
+        EXPECT_EQ(0, State().liveControls);
+
+        State().failures.clear();
+        State().hrCreate = S_OK;
+        State().answerNullWindow = false;
+        EXPECT_TRUE(ctrl.Create(kRect, parent.Wnd(), 0, c.flags2)) << "created again: " << GetLastError();
         parent.Destroy();
+        State().advised.Release();
+        State().site.Release();
+        EXPECT_EQ(0, SylvanetObjectCount());
         EXPECT_EQ(0, State().liveControls);
     }
-    State().failures.clear();
-    State().answerNullWindow = false;
 }
 
 // A second Create on a live control fails before it changes anything: no shell control is

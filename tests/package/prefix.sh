@@ -23,7 +23,7 @@ cmake -S "$source" -B "$work/debug" "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Debug -
   && cmake --build "$work/debug" -j"$(nproc)" >>"$work/debug.log" 2>&1 \
   && cmake --install "$work/debug" --prefix "$prefix" --component Development >>"$work/debug.log" 2>&1 \
   || fail "the Debug libraries (log: $work/debug.log)"
-for lib in sylvanet sylvanetd framework_base framework_based; do
+for lib in sylvanet sylvanetd sylvanet_masks sylvanet_masksd framework_base framework_based; do
   [[ -f $prefix/lib/lib$lib.a ]] || fail "the prefix lacks lib$lib.a"
 done
 echo "prefix: Debug and $(cache CMAKE_BUILD_TYPE) libraries installed side by side"

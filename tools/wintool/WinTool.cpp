@@ -170,6 +170,16 @@ void PumpFor(DWORD ms)
     }
 }
 
+// A left click on the middle of the window's caption.
+void ClickCaption(HWND window)
+{
+    RECT rect;
+    GetWindowRect(window, &rect);
+    SetCursorPos(rect.left + 200, rect.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 3);
+    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
 // Another application takes the foreground with a window of its own, then gives it back to the
 // window (switching to it, closing its own window, or clicking the other's caption); reports the
 // window class that holds the keyboard focus in that window's thread at each stage.
@@ -191,19 +201,18 @@ int Focus(const char* title, const std::string& how)
         DestroyWindow(own);
         own = nullptr;
     } else if (how == "click") {
-        RECT rect;
-        GetWindowRect(target, &rect);
-        SetCursorPos(rect.left + 200, rect.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 3);
-        mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
-        mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+        ClickCaption(target);
     } else {
         SetForegroundWindow(target);
     }
     // A loaded machine may take a while to activate the window: wait for the focus to arrive.
+    // A click the display server dropped under load is made once more.
     std::string after = FocusClass(target);
     for (DWORD waited = 0; waited < 15000 && after != "SysTreeView32"; waited += 100) {
         PumpFor(100);
         after = FocusClass(target);
+        if (how == "click" && waited == 5000 && after != "SysTreeView32")
+            ClickCaption(target);
     }
     if (own)
         DestroyWindow(own);

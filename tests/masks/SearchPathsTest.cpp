@@ -1,19 +1,10 @@
-// The filter's path functions on their own: the search a mask makes for a file, and the
-// literal and ordinary forms of a path. Pure text; nothing touches the file system.
-#include "SylvanetPaths.h"
+// The mask searches' path functions on their own: the search a mask makes for a file, and
+// the literal and ordinary forms of a path. Pure text; nothing touches the file system.
+#include "SearchPaths.h"
+#include "TestFiles.h"
 #include <gtest/gtest.h>
-#include <atlconv.h>
 
-namespace {
-
-std::string Text(const std::wstring& s)
-{
-    return std::string(CW2A(s.c_str(), CP_UTF8));
-}
-
-} // namespace
-
-TEST(SylvanetPaths, SearchPatternIsTheItemsFolderWithTheMasksName)
+TEST(SearchPaths, SearchPatternIsTheItemsFolderWithTheMasksName)
 {
     struct Case {
         const wchar_t* item;
@@ -39,12 +30,12 @@ TEST(SylvanetPaths, SearchPatternIsTheItemsFolderWithTheMasksName)
         {L"C:a.txt", L"*.h", L"C:*.h"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(c.pattern), Text(SylvanetSearchPattern(c.item, c.mask))) << Text(c.item) << " with " << Text(c.mask);
+        EXPECT_EQ(Utf8(c.pattern), Utf8(SylvanetSearchPattern(c.item, c.mask))) << Utf8(c.item) << " with " << Utf8(c.mask);
 }
 
 // The literal form where the file functions take the path as written, and the ordinary
 // form that undoes it.
-TEST(SylvanetPaths, LiteralFormOnlyForPathsItTakesAsWrittenAndBack)
+TEST(SearchPaths, LiteralFormOnlyForPathsItTakesAsWrittenAndBack)
 {
     struct Case {
         const wchar_t* path;
@@ -69,14 +60,14 @@ TEST(SylvanetPaths, LiteralFormOnlyForPathsItTakesAsWrittenAndBack)
         {L"", L"", L""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Text(c.literal), Text(SylvanetLiteralPath(c.path))) << Text(c.path);
-        EXPECT_EQ(Text(c.ordinary), Text(SylvanetOrdinaryPath(c.literal))) << Text(c.literal);
+        EXPECT_EQ(Utf8(c.literal), Utf8(SylvanetLiteralPath(c.path))) << Utf8(c.path);
+        EXPECT_EQ(Utf8(c.ordinary), Utf8(SylvanetOrdinaryPath(c.literal))) << Utf8(c.literal);
     }
     const std::wstring longPath = L"C:\\" + std::wstring(300, L'n') + L"\\x.txt";
     EXPECT_EQ(L"\\\\?\\" + longPath, SylvanetLiteralPath(longPath)) << "no MAX_PATH limit";
 }
 
-TEST(SylvanetPaths, FolderOfAPathKeepsItsLastSeparator)
+TEST(SearchPaths, FolderOfAPathKeepsItsLastSeparator)
 {
     struct Case {
         const wchar_t* path;
@@ -88,5 +79,5 @@ TEST(SylvanetPaths, FolderOfAPathKeepsItsLastSeparator)
         {L"x", L""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Text(c.folder), Text(SylvanetFolderOf(c.path))) << Text(c.path);
+        EXPECT_EQ(Utf8(c.folder), Utf8(SylvanetFolderOf(c.path))) << Utf8(c.path);
 }

@@ -1,24 +1,10 @@
 // CMaskSearchCache: one folder's wildcard searches, kept with the folder's listing.
 #include "MaskSearchCache.h"
-#include "SylvanetPaths.h"
-#include <afx.h>
+#include "FindHandle.h"
+#include "SearchPaths.h"
 #include <algorithm>
 #include <cwchar>
-#include <memory>
 #include <vector>
-
-namespace {
-
-struct FindCloser {
-    void operator()(HANDLE h) const
-    {
-        if (h != INVALID_HANDLE_VALUE)
-            FindClose(h);
-    }
-};
-using FindHandle = std::unique_ptr<void, FindCloser>;
-
-} // namespace
 
 bool CMaskSearchCache::Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide,
                              DWORD dwAttributesNow)
@@ -236,7 +222,7 @@ bool CMaskSearchCache::SameNames(const CFoldedNames& names, const Search& listin
 
 // Reads every entry the search finds, at most nRoom of them, with each name's index
 // in names (where new names are added); each one's path is the searched folder
-// joined with its name. False when there are more. The same search as CFileFind's,
+// joined with its name. False when there are more. The same search as COneSearchPerFile's,
 // with the larger buffer the system offers for reading on.
 bool CMaskSearchCache::Read(const std::wstring& sPattern, CFoldedNames& names, Search& search, size_t nRoom)
 {

@@ -1,4 +1,4 @@
-// The paths the filter works with, as pure functions of their text: the search a filename
+// The paths the mask searches work with, as pure functions of their text: the search a filename
 // mask makes for a file, the literal form in which the wide file functions take a path as it
 // is written, and the ordinary form of a path that a search reports in the literal form.
 #pragma once

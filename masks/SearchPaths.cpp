@@ -1,5 +1,5 @@
-// The filter's path functions: search patterns, literal and ordinary forms.
-#include "SylvanetPaths.h"
+// The mask searches' path functions: search patterns, literal and ordinary forms.
+#include "SearchPaths.h"
 #include <algorithm>
 #include <cwchar>
 

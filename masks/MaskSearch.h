@@ -14,7 +14,7 @@ public:
     // dwAttributesNow: the file's attributes as GetFileAttributesW read them for the literal
     // form of pszPath (SylvanetLiteralPath) in the decision that asks, taken as its present
     // ones; INVALID_FILE_ATTRIBUTES when the caller has none.
-    // May throw std::bad_alloc or CMemoryException.
+    // May throw std::bad_alloc.
     virtual bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide,
                        DWORD dwAttributesNow) = 0;
     bool Finds(const std::wstring& sPattern, LPCWSTR pszPath, DWORD dwAttributesToHide)
