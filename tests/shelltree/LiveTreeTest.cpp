@@ -766,6 +766,37 @@ TEST_F(LiveTree, ADriveMappedAgainFollowsItsChanges)
     mapped(false);
 }
 
+// A root renamed while a subfolder of it is expanded: the subfolder stays expanded and follows
+// its changes under the new name, rename after rename.
+TEST_F(LiveTree, ARenamedRootsExpandedSubfolderFollowsItsChanges)
+{
+    files.add(L"r0\\sub\\s.txt");
+    ParentWindow parent;
+    ComRef<INameSpaceTreeControl2> control;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(control.put())));
+    RECT rect = {0, 0, 400, 500};
+    ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
+    control->AppendRoot(files.item(L"r0").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, nullptr);
+    control->SetItemState(files.item(L"r0\\sub").get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    const HWND tree = treeOf(control.get());
+    pump();
+    std::vector<std::wstring> inside = {L"    s.txt"};
+    for (int round = 1; round <= 5; ++round) {
+        const std::wstring from = L"r" + std::to_wstring(round - 1), to = L"r" + std::to_wstring(round);
+        ASSERT_TRUE(MoveFileW(files.path(from).c_str(), files.path(to).c_str()));
+        std::vector<std::wstring> rows = {to + L" +", L"  sub +"};
+        rows.insert(rows.end(), inside.begin(), inside.end());
+        EXPECT_EQ(show(rows), show(awaitRows(tree, rows))) << "round " << round << ": renamed, still expanded";
+        const std::wstring name = L"later" + std::to_wstring(round) + L".txt";
+        files.add(to + L"\\sub\\" + name);
+        inside.insert(inside.end() - 1, L"    " + name);
+        rows = {to + L" +", L"  sub +"};
+        rows.insert(rows.end(), inside.begin(), inside.end());
+        EXPECT_EQ(show(rows), show(awaitRows(tree, rows))) << "round " << round << ": a file made in the subfolder";
+    }
+    control->RemoveAllRoots();
+}
+
 TEST_F(LiveTree, ADriveThatAppearsOrGoesAppearsOrGoesUnderMyComputer)
 {
     ComRef<IShellItem> computer;
