@@ -80,6 +80,15 @@ void ChangeQueue::forget(UINT folder) noexcept
     }
 }
 
+void ChangeQueue::settled(UINT folder) noexcept
+{
+    if (Pending* entry = find(folder)) {
+        entry->changes.clear();
+        entry->changes.shrink_to_fit();
+        entry->again = false;
+    }
+}
+
 void ChangeQueue::schedule(UINT ms) noexcept
 {
     scheduled = SetTimer(window, timer, ms, nullptr) != 0;

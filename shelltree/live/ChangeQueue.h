@@ -40,6 +40,9 @@ public:
     void add(std::vector<FolderChange> changes) noexcept;
     // Drops what is pending for a folder no longer watched (also from within the target).
     void forget(UINT folder) noexcept;
+    // The folder was read again and its watch starts over from that read: the records waiting
+    // and a pass wanted after the one under way are covered by it.
+    void settled(UINT folder) noexcept;
     void onTimer() noexcept;
     bool empty() const noexcept { return pending.empty(); }
 

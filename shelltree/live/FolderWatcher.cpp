@@ -39,6 +39,13 @@ bool changedFolder(const Entry& a, const Entry& b) noexcept
     return (b.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&a.written, &b.written) != 0;
 }
 
+// A file of the same name that is another file or was written: one deleted and made again
+// between two looks may have been applied while it was gone.
+bool replacedFile(const Entry& a, const Entry& b) noexcept
+{
+    return !(b.attributes & FILE_ATTRIBUTE_DIRECTORY) && !sameFile(a, b);
+}
+
 // The folder's entries now; false when it cannot be read (it is gone).
 bool list(const std::wstring& path, Listing& entries)
 {
@@ -154,7 +161,7 @@ void compare(UINT id, const Listing& before, const Listing& after, std::vector<F
         else if (old == none)
             added.push_back(fresh);
         else if (before.entry(old).attributes != after.entry(fresh).attributes ||
-                 changedFolder(before.entry(old), after.entry(fresh)))
+                 changedFolder(before.entry(old), after.entry(fresh)) || replacedFile(before.entry(old), after.entry(fresh)))
             found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
     });
     report(id, before, after, removed, added, sameFile, found);
@@ -201,7 +208,7 @@ bool givenBy(const FolderBaseline& read, const Entry& entry) noexcept
 // enumeration gave no creation times and coarse write times: a rename is paired by
 // `sameAsRead`, and a subfolder counts as changed (it may have gained its first entry or lost
 // its last) when it was written since the enumeration began, less `coarseTimes` for file
-// systems that keep times coarsely. An entry of a kind the enumeration does not give (files,
+// systems that keep times coarsely, and a file when it is not the one read (`sameAsRead`). An entry of a kind the enumeration does not give (files,
 // when it gives folders only) was not read, so it is not reported: no work for the window on
 // the entries the tree cannot show.
 void compareFirst(UINT id, FolderBaseline& read, const Listing& after, std::vector<FolderChange>& found)
@@ -226,7 +233,8 @@ void compareFirst(UINT id, FolderBaseline& read, const Listing& after, std::vect
                 added.push_back(fresh);
             return;
         }
-        const bool written = (is.attributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&is.written, &since) >= 0;
+        const bool written = (is.attributes & FILE_ATTRIBUTE_DIRECTORY) ? CompareFileTime(&is.written, &since) >= 0
+                                                                          : !sameAsRead(before.entry(old), is);
         if (before.entry(old).attributes != is.attributes || written)
             found.push_back({id, FolderChange::Kind::modified, after.name(fresh), {}});
     });
@@ -243,6 +251,11 @@ struct FolderWatcher::Watch {
     std::unique_ptr<FolderBaseline> read;  // what the enumeration read, until the first look
     ULONGLONG nextLook = 0;     // GetTickCount64 value
     ULONGLONG lookCost = 0;     // microseconds its last look took; the watcher's thread's own
+    unsigned failures = 0;      // looks in a row that could not read the folder
+    // Under the lock: what the tree read since, for the next look to start from (rebase()),
+    // and how many times that was given, so that a look begun before is not delivered.
+    std::unique_ptr<FolderBaseline> rebased;
+    UINT rebases = 0;
 };
 
 // What the owner and the watcher's thread share, under `lock`. The thread holds it, and the
@@ -263,16 +276,21 @@ struct FolderWatcher::Shared {
         if (wake)
             CloseHandle(wake);
     }
-    void deliver(std::vector<FolderChange>& found) noexcept;
+    // A look begun at `generation` of `watch` is dropped when the watch was rebased since.
+    void deliver(std::vector<FolderChange>& found, const Watch& watch, UINT generation) noexcept;
     // `allLooks`: microseconds the last looks at every watch took together.
     void lookAt(Watch& watch, ULONGLONG allLooks) noexcept;
 };
 
-void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
+void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found, const Watch& watch, UINT generation) noexcept
 {
     if (found.empty())
         return;
     AcquireSRWLockExclusive(&lock);
+    if (watch.rebases != generation) {
+        ReleaseSRWLockExclusive(&lock);
+        return;
+    }
     try {
         records.insert(records.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     } catch (...) {
@@ -290,16 +308,26 @@ void FolderWatcher::Shared::deliver(std::vector<FolderChange>& found) noexcept
 void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
 {
     const ULONGLONG started = microseconds();
+    AcquireSRWLockExclusive(&lock);
+    if (watch.rebased)
+        watch.read = std::move(watch.rebased);
+    const UINT generation = watch.rebases;
+    ReleaseSRWLockExclusive(&lock);
     std::vector<FolderChange> found;
     try {
         Listing now;
         now.reserveLike(watch.read ? watch.read->entries : watch.entries);
-        if (watch.drives)
+        if (watch.drives) {
             listDrives(now);
-        else if (!listOnThread(watch.path, now)) {
-            watch.nextLook = ~0ULL;  // gone: its parent's watch reports it
+        } else if (!listOnThread(watch.path, now)) {
+            // Gone (its parent's watch reports that), unreadable for now, or on a drive
+            // unmapped: looked at again later, less often the longer it fails, and compared
+            // with what was last read when it can be read again.
+            watch.failures = std::min(watch.failures + 1, 4u);
+            watch.nextLook = GetTickCount64() + (static_cast<ULONGLONG>(interval) << watch.failures);
             return;
         }
+        watch.failures = 0;
         if (watch.read)
             compareFirst(watch.id, *watch.read, now, found);
         else
@@ -317,7 +345,7 @@ void FolderWatcher::Shared::lookAt(Watch& watch, ULONGLONG allLooks) noexcept
     const ULONGLONG pause = found.empty() ? std::max<ULONGLONG>(interval, allLooks / 100)
                                           : std::max<ULONGLONG>(interval / 5, took * 2);
     watch.nextLook = GetTickCount64() + pause;
-    deliver(found);
+    deliver(found, watch, generation);
 }
 
 namespace {
@@ -451,6 +479,35 @@ UINT FolderWatcher::start(const std::wstring& path, bool drives, FolderBaseline*
     }
     InterlockedIncrement(&watchesStarted);
     return ++lastId;
+}
+
+bool FolderWatcher::rebase(UINT id, FolderBaseline&& read) noexcept
+{
+    if (!read.complete || std::find(ids.begin(), ids.end(), id) == ids.end())
+        return false;
+    std::unique_ptr<FolderBaseline> taken;
+    try {
+        taken = std::make_unique<FolderBaseline>(std::move(read));
+    } catch (...) {
+        return false;
+    }
+    AcquireSRWLockExclusive(&shared->lock);
+    bool found = false;
+    for (const auto& watch : shared->watches) {
+        if (watch->id == id) {
+            watch->rebased = std::move(taken);
+            ++watch->rebases;
+            found = true;
+        }
+    }
+    // What earlier looks found is older than what the tree read: the next look reports it.
+    auto& records = shared->records;
+    if (found)
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [id](const FolderChange& change) { return change.folder == id; }),
+                      records.end());
+    ReleaseSRWLockExclusive(&shared->lock);
+    return found;
 }
 
 void FolderWatcher::unwatch(UINT id) noexcept

@@ -47,10 +47,16 @@ public:
     // differs from `read` (names and attributes; renames as far as the IDs' coarse times and
     // sizes tell; subfolders written since), leaving out entries of a kind the enumeration
     // does not give; without `read.complete`, as watch(path). Returns the watch's id, never
-    // reused; 0 on failure.
+    // reused; 0 on failure. A folder that cannot be read at a look (access denied, its drive
+    // unmapped) is looked at again, after up to `interval` × 16, until it can be.
     UINT watch(const std::wstring& path, FolderBaseline&& read) noexcept;
     // Starts watching the drive letters in use (records name drives as "C:\\"); 0 on failure.
     UINT watchDrives() noexcept;
+    // The tree read the watched folder again and shows what it read (taken over, as for
+    // watch()): the next look compares its listing with that, and records of earlier looks not
+    // yet taken are dropped, since the tree's read is newer. False when the watch is not
+    // there or `read` is not complete; nothing changes then.
+    bool rebase(UINT id, FolderBaseline&& read) noexcept;
     // Stops a watch; records it made and not yet taken are dropped by take().
     void unwatch(UINT id) noexcept;
     // The records gathered since the last call, in the order they were seen.

@@ -142,6 +142,7 @@ UINT Live::startWatch(Node* folder, FolderBaseline* read)
         return 0;
     try {
         folders.emplace(id, std::make_unique<Folder>(folder, id));
+        folders[id]->path = !path.empty();
         watchOf.emplace(folder, id);
     } catch (...) {
         folders.erase(id);
@@ -283,10 +284,12 @@ std::unique_ptr<Node> Live::entryOnDisk(Folder& folder, const std::wstring& name
     return made;
 }
 
-void Live::reconcile(Folder& folder, const std::wstring& name)
+// A removal is taken as seen, not checked on disk: an entry made again since is in the
+// watcher's next look, while a row kept for it would stand for an entry the watcher saw go.
+void Live::reconcile(Folder& folder, const std::wstring& name, bool removed)
 {
     const UINT id = folder.id;
-    std::unique_ptr<Node> found = entryOnDisk(folder, name);
+    std::unique_ptr<Node> found = removed ? nullptr : entryOnDisk(folder, name);
     Folder* still = folderOf(id);
     if (still && !Model::gone(still->node))
         merge(*still, childNamed(*still, lowered(name)), std::move(found));

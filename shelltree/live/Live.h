@@ -71,7 +71,7 @@ private:
     IShellFolder* shellFolder(Folder& folder) noexcept;
     Node* childNamed(Folder& folder, const std::wstring& key);
     std::unique_ptr<Node> entryOnDisk(Folder& folder, const std::wstring& name);
-    void reconcile(Folder& folder, const std::wstring& name);
+    void reconcile(Folder& folder, const std::wstring& name, bool removed);
     void rename(Folder& folder, const std::wstring& from, const std::wstring& to);
     bool passEntry(UINT id, IShellFolder* shell, PCUITEMID_CHILD childId);
     void finishPass(UINT id);

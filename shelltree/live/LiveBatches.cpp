@@ -3,6 +3,7 @@
 #include "live/LiveFolder.h"
 #include "model/Names.h"
 #include "view/Rows.h"
+#include <shlwapi.h>
 #include <utility>
 
 namespace shelltree {
@@ -15,6 +16,22 @@ void treeLayout(HWND tree, bool on) noexcept
     const auto treeViewProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(tree, GCLP_WNDPROC));
     if (treeViewProc)
         CallWindowProcW(treeViewProc, tree, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+}
+
+// What a pass read of one entry, as the watcher lists it: its file name (the parsing name
+// where the ID spells it only as the ANSI code page can), attributes, write time and size.
+void readInto(FolderBaseline& read, IShellFolder* shell, PCUITEMID_CHILD childId)
+{
+    WIN32_FIND_DATAW data = {};
+    if (FAILED(SHGetDataFromIDListW(shell, childId, SHGDFIL_FINDDATA, &data, sizeof(data))) || !data.cFileName[0])
+        return;
+    wchar_t text[MAX_PATH];
+    const wchar_t* name = data.cFileName;
+    STRRET parsing = {};
+    if (wcschr(name, L'?') && SUCCEEDED(shell->GetDisplayNameOf(childId, SHGDN_INFOLDER | SHGDN_FORPARSING, &parsing)) &&
+        SUCCEEDED(StrRetToBufW(&parsing, childId, text, ARRAYSIZE(text))))
+        name = text;
+    read.entries.add(name, {data.dwFileAttributes, {}, data.ftLastWriteTime, data.nFileSizeLow, 0});
 }
 
 } // namespace
@@ -116,7 +133,7 @@ void Live::applyChange(const FolderChange& change) noexcept
         if (change.kind == FolderChange::Kind::renamed)
             rename(*folder, change.name, change.newName);
         else
-            reconcile(*folder, change.name);
+            reconcile(*folder, change.name, change.kind == FolderChange::Kind::removed);
     } catch (...) {
         // Out of memory: the folder is read again later.
         if (queue)
@@ -153,6 +170,11 @@ bool Live::rereadFolder(UINT id, bool restart, ULONGLONG deadline) noexcept
             folder->pass.reset();
             folder->seen.clear();
             const SHCONTF flags = rows.model().enumFlags(folder->node);
+            folder->passRead = FolderBaseline{};
+            GetSystemTimeAsFileTime(&folder->passRead.readFrom);
+            folder->passRead.folders = (flags & SHCONTF_FOLDERS) != 0;
+            folder->passRead.files = (flags & SHCONTF_NONFOLDERS) != 0;
+            folder->passRead.hidden = (flags & SHCONTF_INCLUDEHIDDEN) != 0;
             if (shell->EnumObjects(window, flags, folder->pass.put()) != S_OK || !folder->pass)
                 return true;
         }
@@ -184,6 +206,8 @@ bool Live::passEntry(UINT id, IShellFolder* shell, PCUITEMID_CHILD childId)
     Node* node = folder->node;
     std::unique_ptr<Node> made;
     const std::wstring key = keyOf(shell, childId);
+    if (folder->path)
+        readInto(folder->passRead, shell, childId);
     // A row whose ID has the same bytes, made under the folder as it is named now, is the same
     // entry unchanged: nothing to ask again.
     if (Node* shown = childNamed(*folder, key)) {
@@ -216,6 +240,15 @@ void Live::finishPass(UINT id)
             gone.push_back(child.get());
     folder->pass.reset();
     folder->seen.clear();
+    // The tree now shows what the pass read, which may hold entries that the watcher never saw
+    // (made after its last look, and perhaps gone before its next): its next look starts from
+    // the pass's read, and the records it made before are covered by it.
+    if (folder->path && watcher) {
+        folder->passRead.complete = true;
+        if (watcher->rebase(id, std::move(folder->passRead)) && queue)
+            queue->settled(id);
+    }
+    folder->passRead = FolderBaseline{};
     for (Node* child : gone) {
         if (!(folder = folderOf(id)) || Model::gone(node))
             break;

@@ -16,8 +16,10 @@ struct Live::Folder {
     std::unordered_map<std::wstring, Node*> byName;  // its children by entry name, when built
     bool indexed = false;
     int fileSystem = -1;                             // a file-system folder (1) or not (0); -1: not asked yet
+    bool path = false;                               // watched by its file-system path
     ComRef<IEnumIDList> pass;                        // a pass over the folder under way
     std::unordered_set<Node*> seen;                  // the children that pass found
+    FolderBaseline passRead;                         // and every entry it read: the watch's next baseline
 };
 
 // The entry name of a child, in lower case: its file-system name, or its in-folder parsing name.

@@ -127,8 +127,12 @@ void Live::replaceItem(Node* node, ComRef<Item> item) noexcept
             SendMessageW(rows.treeView(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
     }
     // What is shown under it was watched and listed under its old path: it is watched and read
-    // again under the new one. A folder not shown now is read when it is shown again.
-    if (moved && folderOf(node)) {
+    // again under the new one. A folder not shown now is read when it is shown again. An
+    // expanded folder below a renamed root may have no watch: the root's own rewatch tried it
+    // under its old path, before the root's pass gave it its new item here.
+    const bool expanded = node->enumerated && node->handle &&
+                          (TreeView_GetItemState(rows.treeView(), node->handle, TVIS_EXPANDED) & TVIS_EXPANDED);
+    if (moved && (folderOf(node) || expanded)) {
         unwatchTree(node);
         watch(node, true);
     }

@@ -856,20 +856,6 @@ TEST_F(DropFixture, ADropOntoAFolderThatWentDoesNothingAndSaysSo)
 
 namespace {
 
-// Starts a program of the Linux side (Wine starts a Unix executable given by its Z: path; it
-// gives no handle to wait on, so the caller looks for the program's effect).
-bool startUnix(const std::wstring& program, const std::wstring& arguments)
-{
-    std::wstring line = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {sizeof startup};
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return true;
-}
-
 // Whether a new file can be made in `folder` (and made it go again).
 bool writable(const std::wstring& folder)
 {
@@ -888,18 +874,6 @@ bool chattr(const std::wstring& arguments, const std::wstring& folder, bool want
     if (!startUnix(L"Z:\\usr\\bin\\chattr", arguments))
         return false;
     return PumpUntil([&] { return writable(folder) == wanted; }, 5000);
-}
-
-std::wstring unixPathOf(const std::wstring& path)
-{
-    using ToUnix = char*(CDECL*)(LPCWSTR);
-    const auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
-    if (!unix)
-        return {};
-    const std::string narrowPath = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return std::wstring(narrowPath.begin(), narrowPath.end());
 }
 
 // Makes a folder one whose entries cannot be removed, for as long as it lives. The tests run as

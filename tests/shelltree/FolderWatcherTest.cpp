@@ -112,6 +112,16 @@ TEST(FolderWatcher, ReportsEachKindOfChangeInOrder)
     EXPECT_EQ(std::vector<std::string>{"added new.txt"}, window.collect(watcher, 1));
     MoveFileW(files.path(L"new.txt").c_str(), files.path(L"renamed.txt").c_str());
     EXPECT_EQ(std::vector<std::string>{"renamed new.txt -> renamed.txt"}, window.collect(watcher, 1));
+    HANDLE other = CreateFileW(files.path(L"other.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    DWORD wrote = 0;
+    WriteFile(other, "xx", 2, &wrote, nullptr);
+    CloseHandle(other);
+    EXPECT_EQ(std::vector<std::string>{"added other.txt"}, window.collect(watcher, 1));
+    MoveFileExW(files.path(L"other.txt").c_str(), files.path(L"kept.txt").c_str(), MOVEFILE_REPLACE_EXISTING);
+    std::vector<std::string> replaced = window.collect(watcher, 2);
+    std::sort(replaced.begin(), replaced.end());
+    EXPECT_EQ((std::vector<std::string>{"modified kept.txt", "removed other.txt"}), replaced)
+        << "a file put in the place of another of its attributes";
     SetFileAttributesW(files.path(L"kept.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(std::vector<std::string>{"modified kept.txt"}, window.collect(watcher, 1));
     DeleteFileW(files.path(L"renamed.txt").c_str());

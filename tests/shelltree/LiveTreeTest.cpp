@@ -8,8 +8,10 @@
 #include "PumpUntil.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <functional>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -126,6 +128,142 @@ std::wstring awaitSelection(ShownTree& shown, const std::wstring& path)
     }, 5000);
     return seen;
 }
+
+// Holds the watcher's thread at its looks at one folder, in turn: the first look waits for
+// `go[0]` before it reads, the second signals `reached` and waits for `go[1]`; later looks
+// and looks at other folders pass.
+struct LookGate {
+    std::wstring path;
+    LONG looks = 0;
+    HANDLE reached = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    ~LookGate()
+    {
+        shelltree::hookLooks(nullptr);
+        current = nullptr;
+        SetEvent(go[0]);
+        SetEvent(go[1]);
+        Sleep(100);  // a look still inside the hook leaves it
+        CloseHandle(reached);
+        CloseHandle(go[0]);
+        CloseHandle(go[1]);
+    }
+    static LookGate* current;
+    static void look(const wchar_t* path)
+    {
+        LookGate* gate = current;
+        if (!gate || lstrcmpiW(path, gate->path.c_str()) != 0)
+            return;
+        const LONG look = InterlockedIncrement(&gate->looks);
+        if (look == 2)
+            SetEvent(gate->reached);
+        if (look <= 2)
+            WaitForSingleObject(gate->go[look - 1], 10000);
+    }
+};
+LookGate* LookGate::current = nullptr;
+
+// Makes one look at a folder fail, as a folder that cannot be read for a while does: the look
+// at `path` moves the folder away before it reads, and the next look at any folder moves it
+// back before that reads (so that the folder's parent never sees it gone).
+struct FailOneLook {
+    std::wstring path, away;
+    LONG state = 0;  // 1: moved away; 2: back
+    static FailOneLook* current;
+    static void look(const wchar_t* path)
+    {
+        FailOneLook* failing = current;
+        if (!failing)
+            return;
+        if (failing->state == 0 && lstrcmpiW(path, failing->path.c_str()) == 0 &&
+            MoveFileW(failing->path.c_str(), failing->away.c_str()))
+            InterlockedExchange(&failing->state, 1);
+        else if (failing->state == 1 && MoveFileW(failing->away.c_str(), failing->path.c_str()))
+            InterlockedExchange(&failing->state, 2);
+    }
+    ~FailOneLook()
+    {
+        shelltree::hookLooks(nullptr);
+        current = nullptr;
+    }
+};
+FailOneLook* FailOneLook::current = nullptr;
+
+// Whether a row's text starts with `name`.
+bool showsRow(HWND tree, const std::wstring& name)
+{
+    for (const auto& row : rowsOf(tree))
+        if (row.find(name) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+bool awaitShown(HWND tree, const std::wstring& name, bool shown, DWORD ms = 5000)
+{
+    const ULONGLONG until = GetTickCount64() + ms;
+    while (showsRow(tree, name) != shown && GetTickCount64() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return showsRow(tree, name) == shown;
+}
+
+// Changes files of a folder from a thread of its own, as another program does: each step
+// makes a file of a small set of names, deletes one, or renames one, about `rate` a second.
+class Churn {
+public:
+    enum class Mix { createThenDelete, mixed };
+    Churn(const std::wstring& folder, Mix mix, int rate, DWORD ms)
+        : worker([=] { run(folder, mix, rate, ms); })
+    {
+    }
+    ~Churn() { finish(); }
+    int finish()
+    {
+        if (worker.joinable())
+            worker.join();
+        return done;
+    }
+
+private:
+    void run(const std::wstring& folder, Mix mix, int rate, DWORD ms)
+    {
+        std::mt19937 random(20270103);
+        std::vector<std::wstring> made;  // oldest first
+        const ULONGLONG start = GetTickCount64(), until = start + ms;
+        for (int step = 0; GetTickCount64() < until; ++step) {
+            const std::wstring name = folder + L"\\c" + std::to_wstring(mix == Mix::mixed ? random() % 40 : step) + L".txt";
+            switch (mix == Mix::mixed ? random() % 3 : 0) {
+            case 0:
+                CloseHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+                made.push_back(name);
+                break;
+            case 1:
+                DeleteFileW(name.c_str());
+                break;
+            default:
+                MoveFileExW(name.c_str(), (folder + L"\\c" + std::to_wstring(random() % 40) + L".txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING);
+                break;
+            }
+            ++done;
+            // Each file made lives about 20 ms.
+            while (mix == Mix::createThenDelete && !made.empty() && made.size() > static_cast<size_t>(rate / 50)) {
+                DeleteFileW(made.front().c_str());
+                made.erase(made.begin());
+                ++done;
+            }
+            const ULONGLONG due = start + 1000ULL * step / rate;
+            if (GetTickCount64() < due)
+                Sleep(static_cast<DWORD>(due - GetTickCount64()));
+        }
+        for (const auto& name : made)
+            done += DeleteFileW(name.c_str()) ? 1 : 0;
+    }
+
+    std::atomic<int> done{0};
+    std::thread worker;
+};
 
 class LiveTree : public testing::Test {
 protected:
@@ -457,6 +595,197 @@ TEST_F(LiveTree, RandomChangesEndEqualToAFreshTree)
         const std::vector<std::wstring> expected = freshRows({L"sub", L"sub\\c"});
         EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected))) << "round " << round << ": " << done;
     }
+}
+
+// An entry that a pass over the folder read, made after the watcher's last look and deleted
+// before its next, goes too: the watcher's next look starts from what the pass read.
+TEST_F(LiveTree, AnEntryReadByAPassAndGoneBeforeTheNextLookGoes)
+{
+    files.add(L"churn\\keep.txt");
+    ShownTree shown(files, &filter);
+    shown.expand(files, L"churn");
+    PumpMessages();
+    Sleep(600);  // the first looks are over
+    PumpMessages();
+    LookGate gate;
+    gate.path = files.path(L"churn");
+    LookGate::current = &gate;
+    shelltree::hookLooks(&LookGate::look);
+    // The first look finds more records than the queue applies one by one: the folder is read.
+    for (int i = 0; i < 300; ++i)
+        files.add(L"churn\\many" + std::to_wstring(i) + L".txt");
+    SetEvent(gate.go[0]);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(gate.reached, 10000)) << "the first look was made";
+    files.add(L"churn\\ghost.txt");
+    ASSERT_TRUE(awaitShown(shown.tree, L"ghost", true)) << "the pass read it";
+    const ULONGLONG until = GetTickCount64() + 5000;
+    while (ShellTreeChangesPending() != 0 && GetTickCount64() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        PumpMessages();
+    }
+    ASSERT_EQ(0, ShellTreeChangesPending()) << "the pass is over";
+    ASSERT_TRUE(DeleteFileW(files.path(L"churn\\ghost.txt").c_str()));
+    SetEvent(gate.go[1]);
+    const std::vector<std::wstring> expected = freshRows({L"churn"});
+    EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected, 3000))) << "no row for the file deleted";
+}
+
+// Another program churning an expanded folder: whatever the order of its changes and the
+// watcher's looks, the tree equals a fresh one within three seconds of the disk going quiet.
+TEST_F(LiveTree, ChurnEndsEqualToAFreshTree)
+{
+    struct Case {
+        const char* what;
+        Churn::Mix mix;
+        int rate;
+    };
+    const Case cases[] = {
+        {"files made and deleted 20 ms later", Churn::Mix::createThenDelete, 1000},
+        {"files made, deleted and renamed over 40 names", Churn::Mix::mixed, 3000},
+    };
+    files.add(L"sub\\first.txt");
+    ShownTree shown(files, &filter);
+    shown.expand(files, L"sub");
+    PumpMessages();
+    for (const Case& c : cases) {
+        Churn churn(files.path(L"sub"), c.mix, c.rate, 3000);
+        const ULONGLONG until = GetTickCount64() + 3000;
+        while (GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            PumpMessages();
+        }
+        const int changes = churn.finish();
+        const std::vector<std::wstring> expected = freshRows({L"sub"});
+        EXPECT_EQ(show(expected), show(awaitRows(shown.tree, expected, 3000))) << c.what << ", " << changes << " changes";
+    }
+}
+
+// A folder that could not be read at one look (gone for a moment, unreadable, its drive
+// unmapped) is looked at again: what changes in it afterwards shows.
+TEST_F(LiveTree, AWatchWhoseLookFailedLooksAgain)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* folder;  // under the root; empty: the root's own folder
+    };
+    const Case cases[] = {{"an expanded subfolder", L"sub"}, {"the root's own folder", L""}};
+    for (const Case& c : cases) {
+        TempTree place;
+        const std::wstring folder = place.path(L"root") + (c.folder[0] ? std::wstring(L"\\") + c.folder : L"");
+        const std::wstring inFolder = L"root\\" + std::wstring(c.folder) + (c.folder[0] ? L"\\" : L"");
+        place.add(L"root\\sub\\old.txt");
+        place.add(inFolder + L"doomed.txt");
+        ShownTree shown(place, &filter);
+        shown.control->RemoveAllRoots();
+        shown.control->AppendRoot(place.item(L"root").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, &filter);
+        shown.control->SetItemState(place.item(L"root\\sub").get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+        PumpMessages();
+        Sleep(600);  // the first looks are over
+        PumpMessages();
+        FailOneLook failing;
+        failing.path = folder;
+        failing.away = place.path(L"away");
+        FailOneLook::current = &failing;
+        shelltree::hookLooks(&FailOneLook::look);
+        const ULONGLONG until = GetTickCount64() + 5000;
+        while (InterlockedCompareExchange(&failing.state, 0, 0) != 2 && GetTickCount64() < until)
+            Sleep(20);
+        ASSERT_EQ(2, failing.state) << c.what << ": a look failed and the folder came back";
+        place.add(inFolder + L"new.txt");
+        DeleteFileW(place.path(inFolder + L"doomed.txt").c_str());
+        EXPECT_TRUE(awaitShown(shown.tree, L"new", true, 8000)) << c.what << ": a file made afterwards shows";
+        EXPECT_TRUE(awaitShown(shown.tree, L"doomed", false, 3000)) << c.what << ": a file deleted afterwards goes";
+    }
+}
+
+// A drive whose mapping goes and comes back while it is shown follows its changes again.
+TEST_F(LiveTree, ADriveMappedAgainFollowsItsChanges)
+{
+    wchar_t letter = 0;
+    for (wchar_t c = L'Q'; c <= L'Y' && !letter; ++c)
+        if (!(GetLogicalDrives() & (1u << (c - L'A'))))
+            letter = c;
+    ASSERT_NE(0, letter);
+    const wchar_t drive[] = {letter, L':', L'\\', 0};
+    files.add(L"old.txt");
+    // Wine's drives are the links in its prefix's dosdevices folder, which the Linux side makes.
+    wchar_t prefix[MAX_PATH] = L"";
+    const std::wstring target = unixPathOf(files.path());
+    if (!GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH) || target.empty())
+        GTEST_SKIP() << "no Wine prefix to map a drive in";
+    const std::wstring link = std::wstring(prefix) + L"/dosdevices/" + wchar_t(towlower(letter)) + L":";
+    auto mapped = [&](bool wanted) {
+        if (!(wanted ? startUnix(L"Z:\\usr\\bin\\ln", L"-s \"" + target + L"\" \"" + link + L"\"")
+                     : startUnix(L"Z:\\usr\\bin\\rm", L"-f \"" + link + L"\"")))
+            return false;
+        // Wine's list of drive letters is not told; a path on the drive is.
+        for (int i = 0; i < 100; ++i, Sleep(50))
+            if ((GetFileAttributesW((std::wstring(drive) + L"old.txt").c_str()) != INVALID_FILE_ATTRIBUTES) == wanted)
+                return true;
+        return false;
+    };
+    if (!mapped(true))
+        GTEST_SKIP() << "no drive can be mapped here";
+    ComRef<IShellItem> root;
+    ASSERT_EQ(S_OK, SHCreateItemFromParsingName(drive, nullptr, IID_PPV_ARGS(root.put())));
+    {
+        ParentWindow parent;
+        ComRef<INameSpaceTreeControl2> control;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_PPV_ARGS(control.put())));
+        RECT rect = {0, 0, 400, 500};
+        ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
+        ASSERT_EQ(S_OK, control->AppendRoot(root.get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, &filter));
+        const HWND tree = treeOf(control.get());
+        EXPECT_TRUE(awaitShown(tree, L"old", true));
+        Sleep(600);
+        PumpMessages();
+        EXPECT_TRUE(mapped(false)) << "the drive unmapped";
+        const ULONGLONG until = GetTickCount64() + 1000;
+        while (GetTickCount64() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            PumpMessages();
+        }
+        EXPECT_TRUE(mapped(true)) << "the drive mapped again";
+        files.add(L"new.txt");
+        DeleteFileW(files.path(L"old.txt").c_str());
+        EXPECT_TRUE(awaitShown(tree, L"new", true, 8000)) << "a file made after the drive came back shows";
+        EXPECT_TRUE(awaitShown(tree, L"old", false, 3000)) << "and one deleted goes";
+        control.reset();
+        parent.destroy();
+    }
+    mapped(false);
+}
+
+// A root renamed while a subfolder of it is expanded: the subfolder stays expanded and follows
+// its changes under the new name, rename after rename.
+TEST_F(LiveTree, ARenamedRootsExpandedSubfolderFollowsItsChanges)
+{
+    files.add(L"r0\\sub\\s.txt");
+    ParentWindow parent;
+    ComRef<INameSpaceTreeControl2> control;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(control.put())));
+    RECT rect = {0, 0, 400, 500};
+    ASSERT_EQ(S_OK, control->Initialize(parent.get(), &rect, NSTCS_HASEXPANDOS));
+    control->AppendRoot(files.item(L"r0").get(), SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, NSTCRS_EXPANDED, nullptr);
+    control->SetItemState(files.item(L"r0\\sub").get(), NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    const HWND tree = treeOf(control.get());
+    PumpMessages();
+    std::vector<std::wstring> inside = {L"    s.txt"};
+    for (int round = 1; round <= 5; ++round) {
+        const std::wstring from = L"r" + std::to_wstring(round - 1), to = L"r" + std::to_wstring(round);
+        ASSERT_TRUE(MoveFileW(files.path(from).c_str(), files.path(to).c_str()));
+        std::vector<std::wstring> rows = {to + L" +", L"  sub +"};
+        rows.insert(rows.end(), inside.begin(), inside.end());
+        EXPECT_EQ(show(rows), show(awaitRows(tree, rows))) << "round " << round << ": renamed, still expanded";
+        const std::wstring name = L"later" + std::to_wstring(round) + L".txt";
+        files.add(to + L"\\sub\\" + name);
+        inside.insert(inside.end() - 1, L"    " + name);
+        rows = {to + L" +", L"  sub +"};
+        rows.insert(rows.end(), inside.begin(), inside.end());
+        EXPECT_EQ(show(rows), show(awaitRows(tree, rows))) << "round " << round << ": a file made in the subfolder";
+    }
+    control->RemoveAllRoots();
 }
 
 TEST_F(LiveTree, ADriveThatAppearsOrGoesAppearsOrGoesUnderMyComputer)

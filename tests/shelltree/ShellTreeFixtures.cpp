@@ -299,3 +299,30 @@ IFACEMETHODIMP RecordingSink::ItemPostPaint(HDC, RECT*, NSTCCUSTOMDRAW* item)
     log.push_back("ItemPostPaint " + describe(item->psi));
     return S_OK;
 }
+
+// Starts a program of the Linux side (Wine starts a Unix executable given by its Z: path; it
+// gives no handle to wait on, so the caller looks for the program's effect).
+bool startUnix(const std::wstring& program, const std::wstring& arguments)
+{
+    std::wstring line = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return true;
+}
+
+// The Linux path of a path under Wine; empty where Wine does not say.
+std::wstring unixPathOf(const std::wstring& path)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    char* unix = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!unix)
+        return {};
+    const std::string narrowPath = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return std::wstring(narrowPath.begin(), narrowPath.end());
+}

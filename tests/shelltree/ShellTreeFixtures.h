@@ -43,6 +43,10 @@ private:
     HWND hwnd = nullptr;
 };
 
+// Starts a program of the Linux side by its Z: path (no handle to wait on: the caller looks
+// for the program's effect); the Linux path of a path under Wine, empty where Wine says none.
+bool startUnix(const std::wstring& program, const std::wstring& arguments);
+std::wstring unixPathOf(const std::wstring& path);
 std::wstring nameOf(IShellItem* item, SIGDN form = SIGDN_PARENTRELATIVEPARSING);
 // Texts of the tree view's children of `parent` (TVI_ROOT for the top level).
 std::vector<std::wstring> treeTexts(HWND tree, HTREEITEM parent);

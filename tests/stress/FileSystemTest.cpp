@@ -8,6 +8,9 @@
 #include "FakeShellItem.h"
 #include "StressSupport.h"
 #include "TreeWalk.h"
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -158,6 +161,90 @@ TEST_F(StressFileSystem, AwkwardNamesAreDecidedByTheFilterRules)
                     masked ? "masks *.txt;*.cpp" : "all files", shown.size(), m_level, kDeepLevels, m_deepest.size(),
                     m_dots ? "" : ", names of dots refused by the system");
     }
+}
+
+namespace {
+
+// The names in a folder on disk.
+std::vector<std::wstring> NamesOnDisk(const std::wstring& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileW(find, &data))
+        if (lstrcmpW(data.cFileName, L".") && lstrcmpW(data.cFileName, L".."))
+            names.push_back(data.cFileName);
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    return names;
+}
+
+std::vector<std::wstring> Sorted(std::vector<std::wstring> names)
+{
+    for (auto& name : names)
+        CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// Another program making, deleting and renaming files of 40 names in an expanded folder, a
+// few thousand times a second: within three seconds of the disk going quiet the tree shows
+// exactly what is on disk.
+TEST_F(StressFileSystem, AChurnedFolderEndsAsOnDisk)
+{
+    const std::wstring folder = m_folder / L"churn";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(MakeFile(folder + L"\\first.txt", "c"));
+    CComPtr<IShellItem> churn;
+    for (int i = 0; i < 150 && !churn; ++i) {
+        PumpMessages(20);
+        churn = Child(FirstRoot(Tree()), L"churn");
+    }
+    ASSERT_TRUE(churn) << "the new folder shows";
+    Tree().GetTreeControl()->SetItemState(churn, NSTCIS_EXPANDED, NSTCIS_EXPANDED);
+    PumpMessages();
+    std::atomic<int> changes{0};
+    std::thread other([&] {
+        StressRandom random(20270103);
+        const ULONGLONG start = GetTickCount64();
+        for (int step = 0; GetTickCount64() < start + 2000; ++step) {
+            const std::wstring name = folder + L"\\c" + std::to_wstring(random.Below(40)) + L".txt";
+            switch (random.Below(3)) {
+            case 0:
+                MakeFile(name, "c");
+                break;
+            case 1:
+                DeleteFileW(name.c_str());
+                break;
+            default:
+                MoveFileExW(name.c_str(), (folder + L"\\c" + std::to_wstring(random.Below(40)) + L".txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING);
+                break;
+            }
+            ++changes;
+            if (step % 3 == 0)
+                Sleep(1);
+        }
+    });
+    const ULONGLONG quiet = GetTickCount64() + 2000;
+    while (GetTickCount64() < quiet)
+        PumpMessages(20);
+    other.join();
+    Figures().churned += changes;
+    const std::vector<std::wstring> onDisk = Sorted(NamesOnDisk(folder));
+    std::vector<std::wstring> shown;
+    for (int i = 0; i < 150 && (shown = Sorted(ChildNames(Tree(), churn))) != onDisk; ++i)
+        PumpMessages(20);
+    std::string diff;
+    for (const auto& name : onDisk)
+        if (std::find(shown.begin(), shown.end(), name) == shown.end())
+            diff += " missing " + std::string(name.begin(), name.end());
+    for (const auto& name : shown)
+        if (std::find(onDisk.begin(), onDisk.end(), name) == onDisk.end())
+            diff += " ghost " + std::string(name.begin(), name.end());
+    EXPECT_TRUE(shown == onDisk) << changes << " changes:" << diff;
 }
 
 // Files deleted and folders removed while the tree shows them, then expanded and refreshed.

@@ -16,6 +16,7 @@ struct StressFigures {
     int rebuilds = 0;           // tree rebuilds
     int faults = 0;             // injected failures
     int reentrantCases = 0;     // events whose handler closed or emptied the tree
+    int churned = 0;            // files made, deleted or renamed under a shown tree by another thread
     double growthMB = 0;        // private memory growth over the load runs
     bool growthMeasured = false;
 };
