@@ -43,6 +43,7 @@ const QITAB* Control::interfaceTable() noexcept
 
 IFACEMETHODIMP Control::Initialize(HWND hwndParent, RECT* prc, NSTCSTYLE nsctsFlags)
 {
+    Call call(*this);
     if (host.window())
         return HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED);
     return windows.create(hwndParent, prc ? *prc : RECT{}, nsctsFlags);
@@ -50,6 +51,7 @@ IFACEMETHODIMP Control::Initialize(HWND hwndParent, RECT* prc, NSTCSTYLE nsctsFl
 
 IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
 {
+    Call call(*this);
     if (!pdwCookie)
         return E_POINTER;
     *pdwCookie = 0;
@@ -74,12 +76,14 @@ IFACEMETHODIMP Control::TreeAdvise(IUnknown* punk, DWORD* pdwCookie)
 // after the window has gone.
 IFACEMETHODIMP Control::TreeUnadvise(DWORD)
 {
+    Call call(*this);
     host.advise(Sink());
     return S_OK;
 }
 
 IFACEMETHODIMP Control::SetSite(IUnknown* punkSite)
 {
+    Call call(*this);
     host.setSite(punkSite);
     return S_OK;
 }
@@ -106,6 +110,7 @@ IFACEMETHODIMP Control::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
 IFACEMETHODIMP Control::SetControlStyle(NSTCSTYLE nstcsMask, NSTCSTYLE nstcsStyle)
 {
+    Call call(*this);
     host.setStyle((host.style() & ~nstcsMask) | (nstcsStyle & nstcsMask));
     return S_OK;
 }
@@ -120,6 +125,7 @@ IFACEMETHODIMP Control::GetControlStyle(NSTCSTYLE nstcsMask, NSTCSTYLE* pnstcsSt
 
 IFACEMETHODIMP Control::SetControlStyle2(NSTCSTYLE2 nstcsMask, NSTCSTYLE2 nstcsStyle)
 {
+    Call call(*this);
     style2 = static_cast<NSTCSTYLE2>((style2 & ~nstcsMask) | (nstcsStyle & nstcsMask));
     host.setStyle2(style2);
     return S_OK;
@@ -155,7 +161,7 @@ IFACEMETHODIMP Control::InsertRoot(int iIndex, IShellItem* psiRoot, SHCONTF grfE
         return E_INVALIDARG;
     if (!host.treeView())
         return E_FAIL;
-    Model::Guard guard(host.model());
+    Call call(*this);
     IdList list = idListOf(psiRoot);
     if (!list)
         return E_INVALIDARG;
@@ -179,7 +185,7 @@ IFACEMETHODIMP Control::RemoveRoot(IShellItem* psiRoot)
     IdList list = idListOf(psiRoot);
     if (!list)
         return E_INVALIDARG;
-    Model::Guard guard(host.model());
+    Call call(*this);
     const int index = host.model().rootIndexOf(list.get());
     if (index < 0)
         return E_FAIL;
@@ -189,9 +195,9 @@ IFACEMETHODIMP Control::RemoveRoot(IShellItem* psiRoot)
 
 IFACEMETHODIMP Control::RemoveAllRoots()
 {
+    Call call(*this);
     if (host.model().roots().empty())
         return E_INVALIDARG;  // also before Initialize
-    Model::Guard guard(host.model());
     while (!host.model().roots().empty())
         host.removeRoot(host.model().roots().size() - 1);
     return S_OK;
@@ -199,6 +205,7 @@ IFACEMETHODIMP Control::RemoveAllRoots()
 
 IFACEMETHODIMP Control::GetRootItems(IShellItemArray** ppsiaRootItems)
 {
+    Call call(*this);
     if (!ppsiaRootItems)
         return E_POINTER;
     *ppsiaRootItems = nullptr;
@@ -216,7 +223,7 @@ IFACEMETHODIMP Control::GetRootItems(IShellItemArray** ppsiaRootItems)
 
 IFACEMETHODIMP Control::SetItemState(IShellItem* psi, NSTCITEMSTATE nstcisMask, NSTCITEMSTATE nstcisFlags)
 {
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
@@ -229,7 +236,7 @@ IFACEMETHODIMP Control::GetItemState(IShellItem* psi, NSTCITEMSTATE nstcisMask, 
     if (!pnstcisFlags)
         return E_POINTER;
     *pnstcisFlags = NSTCIS_NONE;
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
@@ -240,6 +247,7 @@ IFACEMETHODIMP Control::GetItemState(IShellItem* psi, NSTCITEMSTATE nstcisMask, 
 
 IFACEMETHODIMP Control::GetSelectedItems(IShellItemArray** psiaItems)
 {
+    Call call(*this);
     if (!psiaItems)
         return E_POINTER;
     return host.selectedItems(psiaItems);
@@ -250,7 +258,7 @@ IFACEMETHODIMP Control::GetItemCustomState(IShellItem* psi, int* piStateNumber)
     if (!piStateNumber)
         return E_POINTER;
     *piStateNumber = 0;
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
@@ -264,7 +272,7 @@ IFACEMETHODIMP Control::GetItemCustomState(IShellItem* psi, int* piStateNumber)
 // GetItemCustomState gives back.
 IFACEMETHODIMP Control::SetItemCustomState(IShellItem* psi, int iStateNumber)
 {
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
@@ -276,7 +284,7 @@ IFACEMETHODIMP Control::SetItemCustomState(IShellItem* psi, int iStateNumber)
 
 IFACEMETHODIMP Control::EnsureItemVisible(IShellItem* psi)
 {
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
@@ -294,7 +302,7 @@ IFACEMETHODIMP Control::GetNextItem(IShellItem* psi, NSTCGNI nstcgi, IShellItem*
         return E_UNEXPECTED;
     if (!psi && nstcgi != NSTCGNI_FIRSTVISIBLE && nstcgi != NSTCGNI_LASTVISIBLE)
         return E_FAIL;
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* next = nullptr;
     HRESULT hr = host.nextNode(psi, nstcgi, &next);
     if (FAILED(hr))
@@ -305,6 +313,7 @@ IFACEMETHODIMP Control::GetNextItem(IShellItem* psi, NSTCGNI nstcgi, IShellItem*
 
 IFACEMETHODIMP Control::HitTest(POINT* ppt, IShellItem** ppsiOut)
 {
+    Call call(*this);
     if (!ppsiOut || !ppt)
         return E_POINTER;
     *ppsiOut = nullptr;
@@ -325,7 +334,7 @@ IFACEMETHODIMP Control::GetItemRect(IShellItem* psi, RECT* prect)
 {
     if (!prect)
         return E_POINTER;
-    Model::Guard guard(host.model());
+    Call call(*this);
     Node* node = nullptr;
     HRESULT hr = host.findNode(psi, &node);
     if (FAILED(hr))
@@ -341,7 +350,7 @@ IFACEMETHODIMP Control::CollapseAll()
 {
     if (!host.treeView())
         return E_UNEXPECTED;
-    Model::Guard guard(host.model());
+    Call call(*this);
     return host.collapseAll();
 }
 

@@ -46,6 +46,19 @@ public:
     IFACEMETHODIMP GetSite(REFIID riid, void** ppvSite) override;
 
 private:
+    // Held by every method for its whole length: a sink or filter it calls may let go of the
+    // control's last reference or destroy its window, and the control, its model and the nodes
+    // removed meanwhile stay alive until the method returns.
+    class Call {
+    public:
+        explicit Call(Control& control) noexcept : self(static_cast<INameSpaceTreeControl2*>(&control)),
+                                                   guard(control.host.model()) {}
+
+    private:
+        ComRef<IUnknown> self;  // goes last: the guard's end may free removed nodes
+        Model::Guard guard;
+    };
+
     friend ComObject;
     Control() noexcept = default;
     ~Control() = default;

@@ -114,6 +114,32 @@ private:
 
 } // namespace
 
+// Counts the tree view's messages; the end of the outermost deletes the rows held meanwhile and
+// destroys a tree view whose host went meanwhile.
+class ControlWindows::TreeMessage {
+public:
+    TreeMessage(ControlWindows& windows, HWND tree) noexcept : windows(windows), tree(tree)
+    {
+        ++windows.host.activity().treeMessages;
+    }
+    ~TreeMessage()
+    {
+        if (--windows.host.activity().treeMessages > 0)
+            return;
+        windows.host.deleteHeldRows();
+        if (windows.heldTree == tree) {
+            windows.heldTree = nullptr;
+            DestroyWindow(tree);
+        }
+    }
+    TreeMessage(const TreeMessage&) = delete;
+    TreeMessage& operator=(const TreeMessage&) = delete;
+
+private:
+    ControlWindows& windows;
+    HWND tree;
+};
+
 ControlWindows::~ControlWindows()
 {
     HWND window = host.window();
@@ -240,6 +266,9 @@ LRESULT ControlWindows::onHostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
             break;
         onContextMenu(lParam);
         return 0;
+    case WM_DESTROY:
+        holdTree();
+        break;
     case WM_NCDESTROY:
         // The wrapper that subclasses us may keep WM_DESTROY; this one always comes.
         onDestroyed(hwnd);
@@ -256,6 +285,20 @@ void ControlWindows::onDestroyed(HWND hwnd) noexcept
         holdsItself = false;
         owner->Release();  // the window procedure's own reference still holds the control
     }
+}
+
+// A handler inside a step of the tree view's own (a selection change) closed the window: the
+// tree view, destroyed with its host now, would go on with its freed state. It leaves the host,
+// hidden, and goes when its outermost message ends.
+void ControlWindows::holdTree() noexcept
+{
+    HWND tree = host.treeView();
+    if (!tree || host.activity().treeMessages == 0)
+        return;
+    host.dropStateImages();
+    ShowWindow(tree, SW_HIDE);
+    if (SetParent(tree, HWND_MESSAGE))
+        heldTree = tree;
 }
 
 // The menu of the row under the mouse, or of the selection when it comes from the keyboard.
@@ -295,10 +338,12 @@ LRESULT CALLBACK ControlWindows::treeProc(HWND hwnd, UINT msg, WPARAM wParam, LP
             self->detachTree();
         eraseEntry(hwnd);
     }
-    if (!self || msg == WM_NCDESTROY)
+    // A tree view held past its host's end is no longer ours to handle.
+    if (!self || msg == WM_NCDESTROY || hwnd != self->host.treeView())
         return CallWindowProcW(next, hwnd, msg, wParam, lParam);
     ComRef<IUnknown> keepAlive(self->owner);
     Model::Guard guard(self->host.model());
+    TreeMessage depth(*self, hwnd);
     DrawingHold::Message message(self->host.drawingHold());
     if (msg == WM_PAINT || msg == WM_PRINTCLIENT) {
         Icons::Painting painting(self->host.icons());

@@ -31,11 +31,14 @@ private:
     void onMiddleClick(HWND hwnd, LPARAM lParam);
     void onContextMenu(LPARAM lParam);
     void onDestroyed(HWND hwnd) noexcept;
+    void holdTree() noexcept;
+    class TreeMessage;
 
     IUnknown* owner;
     Host& host;
     Draw draw;
     bool holdsItself = false;  // the reference the control holds on itself while its window exists
+    HWND heldTree = nullptr;   // the tree view, kept past the host's end until its message ends
 };
 
 } // namespace shelltree

@@ -24,6 +24,7 @@ void Host::attach(HWND hostWindow, HWND treeWindow, WNDPROC treeViewProc, NSTCST
 void Host::release() noexcept
 {
     now.editing = nullptr;
+    heldRows.clear();
     styleEffects.release();
     rowIcons.detach();
     changes.stop();

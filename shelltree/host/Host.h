@@ -83,6 +83,8 @@ public:
     NSTCITEMSTATE stateOf(Node* node) const noexcept;
     HRESULT selectedItems(IShellItemArray** items) const;
     HRESULT insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept override;
+    // Deletes the rows that removeRoot kept while the tree view was handling a message.
+    void deleteHeldRows() noexcept;
     Activity& activity() noexcept override { return now; }
 
     // ---- The parts the windows' messages and the notices reach
@@ -97,6 +99,7 @@ private:
     HRESULT insertChildren(Node* node);
     HRESULT expandByState(Node* node, bool expanding);
     void showDisabled(Node* node, bool disabled) noexcept;
+    void deleteRow(HTREEITEM row) noexcept;
 
     HWND host = nullptr;
     HWND tree = nullptr;
@@ -110,6 +113,7 @@ private:
     Sink advised;
     ComRef<IUnknown> siteObject;
     Activity now;
+    std::vector<HTREEITEM> heldRows;  // of removed roots, whose nodes the model's guard keeps
     DrawingHold hold;            // the window procedure marks the messages, the notices hold it
     StyleEffects styleEffects;   // the styles' effects Wine's tree view lacks
     Model nodes{&changes};

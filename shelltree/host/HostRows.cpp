@@ -44,16 +44,42 @@ void Host::removeRoot(size_t index) noexcept
     Node* node = root->node.get();
     if (tree) {
         if (node->handle) {
-            TreeView_DeleteItem(tree, node->handle);
+            deleteRow(node->handle);
         } else {
             for (auto& child : node->children)
-                TreeView_DeleteItem(tree, child->handle);
+                deleteRow(child->handle);
         }
     }
     const ComRef<Item> item = node->item;
     nodes.retire(std::move(root));
     if (INameSpaceTreeControlEvents* sinkEvents = events())
         sinkEvents->OnItemDeleted(item.get(), TRUE);
+}
+
+// Inside a message of the tree view's, the row may be the one its step is changing to (a
+// handler of the selection's change removed its root): the tree view would go on with a row it
+// freed. The row waits for the outermost message's end; its node is retired, not freed, until
+// then.
+void Host::deleteRow(HTREEITEM row) noexcept
+{
+    if (now.treeMessages > 0) {
+        try {
+            heldRows.push_back(row);
+            return;
+        } catch (const std::bad_alloc&) {
+            // Deleted now, as outside a message.
+        }
+    }
+    TreeView_DeleteItem(tree, row);
+}
+
+void Host::deleteHeldRows() noexcept
+{
+    std::vector<HTREEITEM> rows;
+    rows.swap(heldRows);
+    if (tree)
+        for (HTREEITEM row : rows)
+            TreeView_DeleteItem(tree, row);
 }
 
 HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept

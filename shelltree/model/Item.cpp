@@ -60,10 +60,49 @@ Item::PathLent::PathLent(const Item* item, const std::wstring* path) noexcept
 
 Item::PathLent::~PathLent() { lentPath = {nullptr, nullptr}; }
 
+namespace {
+
+// Whether every item of the list lies inside the block the shell's allocator gave it, and the
+// list ends there: a list whose sizes claim more than it holds would be read past its end.
+bool wellFormed(PCIDLIST_ABSOLUTE list) noexcept
+{
+    ComRef<IMalloc> allocator;
+    if (!list || FAILED(CoGetMalloc(1, allocator.put())))
+        return false;
+    const SIZE_T size = allocator->GetSize(const_cast<ITEMIDLIST_ABSOLUTE*>(list));
+    if (size == static_cast<SIZE_T>(-1))
+        return true;  // not a block the allocator knows: nothing to measure it against
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
+    SIZE_T at = 0;
+    while (at + sizeof(USHORT) <= size) {
+        USHORT cb = 0;
+        std::memcpy(&cb, bytes + at, sizeof(cb));
+        if (cb == 0)
+            return true;
+        if (cb < sizeof(USHORT) || cb > size - at)
+            return false;
+        at += cb;
+    }
+    return false;
+}
+
+} // namespace
+
+// The object's own list is asked first, so that it is measured as it was handed out (a copy
+// would already have been read past its end).
 IdList idListOf(IUnknown* object) noexcept
 {
     IdList list;
-    if (object && FAILED(SHGetIDListFromObject(object, list.put())))
+    if (!object)
+        return list;
+    ComRef<IPersistIDList> persist;
+    if (SUCCEEDED(object->QueryInterface(IID_PPV_ARGS(persist.put())))) {
+        if (FAILED(persist->GetIDList(list.put())))
+            list.reset();
+    } else if (FAILED(SHGetIDListFromObject(object, list.put()))) {
+        list.reset();
+    }
+    if (list && !wellFormed(list.get()))
         list.reset();
     return list;
 }

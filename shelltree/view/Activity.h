@@ -23,6 +23,10 @@ struct Activity {
     bool expansionNoticed = false;
     HRESULT expansionResult = S_OK;
     Node* editing = nullptr;  // the item whose label is being edited
+    // Above 0 while the tree view handles a message: it may be inside a step of its own (a
+    // selection change) that still holds a row, so rows are deleted, and the tree view itself
+    // destroyed, only when the outermost message ends.
+    int treeMessages = 0;
 };
 
 } // namespace shelltree

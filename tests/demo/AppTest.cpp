@@ -8,6 +8,8 @@
 #include <dlgs.h>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <iterator>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -582,6 +584,102 @@ TEST(DemoApp, TheRecentFileListKeepsFourAndForgetsAFileThatIsGone)
     EXPECT_EQ(0, lstrcmpiA(path(L"two.cpp").c_str(), RegistryString(kRecentKey, "File3").c_str()));
     EXPECT_EQ("", RegistryString(kRecentKey, "File4"));
     EXPECT_EQ("", RegistryString(kRecentKey, "File5")) << "four entries at most";
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
+}
+
+namespace {
+
+// Answers every message box of this thread with OK, once each, recording its text; the first
+// one seen also gets `whileUp` run (a second command arriving while the box is up).
+struct BoxAnswerer {
+    std::vector<std::string> texts;
+    std::function<void(HWND)> whileUp;
+};
+BoxAnswerer* g_pBoxes = nullptr;
+
+BOOL CALLBACK AnswerBox(HWND hwnd, LPARAM)
+{
+    if (!IsWindowVisible(hwnd) || !AnyDialog(hwnd) || GetPropA(hwnd, "answered"))
+        return TRUE;
+    SetPropA(hwnd, "answered", reinterpret_cast<HANDLE>(1));
+    g_pBoxes->texts.push_back(MessageText(hwnd));
+    if (auto later = std::exchange(g_pBoxes->whileUp, nullptr)) {
+        later(hwnd);
+        return TRUE;
+    }
+    PostMessage(hwnd, WM_COMMAND, IDOK, 0);
+    return TRUE;
+}
+
+void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (g_pBoxes)
+        EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
+}
+
+} // namespace
+
+// A second recent-file command while the first one's "Failed to open document" box is up
+// (the box's loop dispatches it): each box is answered, each entry of a file that is gone
+// leaves the list and no other does, and the application closes cleanly.
+TEST(DemoApp, RecentFilesOpenedWhileTheFirstFailureIsShown)
+{
+    RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
+    TempTree folder({{L"kept.cpp", 0}, {L"first.cpp", 0}, {L"second.cpp", 0}});
+    auto path = [&](const wchar_t* name) { return Narrow(folder.PathOf(name)); };
+    // Which entry the outer command names, and which the nested one (-1: the main window is
+    // closed instead); then the boxes shown and the list's first two entries after them.
+    const struct {
+        int outer, nested;
+        size_t boxes;
+        const wchar_t* first;
+        const wchar_t* second;
+    } cases[] = {
+        {0, 1, 2, L"kept.cpp", nullptr},
+        {1, 0, 2, L"kept.cpp", nullptr},
+        {0, -1, 1, L"second.cpp", L"kept.cpp"},
+    };
+    for (const auto& c : cases) {
+        DemoApp app;
+        ASSERT_TRUE(app.Started());
+        for (const wchar_t* name : {L"kept.cpp", L"second.cpp", L"first.cpp"}) {
+            CloseHandle(CreateFileW(folder.PathOf(name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
+            ASSERT_NE(nullptr, app.App().OpenDocumentFile(path(name).c_str()));
+        }
+        app.App().CloseAllDocuments(FALSE);
+        DeleteFileW(folder.PathOf(L"first.cpp").c_str());
+        DeleteFileW(folder.PathOf(L"second.cpp").c_str());
+        CRecentFileList& list = *app.App().m_pRecentFileList;
+        ASSERT_EQ(path(L"first.cpp"), Narrow(std::wstring(CA2W(list[0]))));
+
+        BoxAnswerer boxes;
+        HWND frame = app.Frame()->GetSafeHwnd();
+        boxes.whileUp = [&](HWND first) {
+            // Sent from within the first box's loop, as its dispatch of a posted message would;
+            // the first box is answered after that.
+            if (c.nested >= 0)
+                SendMessage(frame, WM_COMMAND, ID_FILE_MRU_FILE1 + c.nested, 0);
+            else
+                SendMessage(frame, WM_CLOSE, 0, 0);
+            if (IsWindow(first))
+                PostMessage(first, WM_COMMAND, IDOK, 0);
+        };
+        g_pBoxes = &boxes;
+        UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBoxes);
+        app.Command(ID_FILE_MRU_FILE1 + c.outer);
+        KillTimer(nullptr, timer);
+        g_pBoxes = nullptr;
+        PumpMessages();
+        const std::string which = "outer " + std::to_string(c.outer) + ", nested " + std::to_string(c.nested);
+        ASSERT_EQ(c.boxes, boxes.texts.size()) << which;
+        for (const std::string& text : boxes.texts)
+            EXPECT_EQ(0u, text.find("Failed to open document.")) << text;
+        EXPECT_EQ(path(c.first), Narrow(std::wstring(CA2W(list[0])))) << which;
+        EXPECT_EQ(c.second ? path(c.second) : "", Narrow(std::wstring(CA2W(list[1])))) << which;
+        if (c.nested >= 0)
+            EXPECT_EQ(0, app.ChildCount()) << which;
+        EXPECT_EQ(0, app.End()) << which;
+    }
     RegDeleteTreeA(HKEY_CURRENT_USER, kRecentKey);
 }
 

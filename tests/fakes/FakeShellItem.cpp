@@ -19,7 +19,7 @@ HRESULT CopyToTaskMem(const std::wstring& text, LPWSTR* result)
     return S_OK;
 }
 
-class FakeShellItem final : public ComObject<FakeShellItem, IShellItem> {
+class FakeShellItem final : public ComObject<FakeShellItem, IShellItem, IPersistIDList> {
 public:
     explicit FakeShellItem(const FakeItemSpec& spec) : m_spec(spec) { InterlockedIncrement(&g_liveObjects); }
     ~FakeShellItem() { InterlockedDecrement(&g_liveObjects); }
@@ -28,6 +28,31 @@ public:
     {
         static const QITAB qit[] = {QITABENT(FakeShellItem, IShellItem), {}};
         return qit;
+    }
+    IFACEMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!m_spec.idList.empty() && ppv && (riid == IID_IPersistIDList || riid == IID_IPersist)) {
+            *ppv = static_cast<IPersistIDList*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return ComObject::QueryInterface(riid, ppv);
+    }
+
+    // IPersistIDList
+    IFACEMETHODIMP GetClassID(CLSID* clsid) override
+    {
+        *clsid = CLSID_NULL;
+        return E_NOTIMPL;
+    }
+    IFACEMETHODIMP SetIDList(PCIDLIST_ABSOLUTE) override { return E_NOTIMPL; }
+    IFACEMETHODIMP GetIDList(PIDLIST_ABSOLUTE* list) override
+    {
+        *list = static_cast<PIDLIST_ABSOLUTE>(CoTaskMemAlloc(m_spec.idList.size()));
+        if (!*list)
+            return E_OUTOFMEMORY;
+        memcpy(*list, m_spec.idList.data(), m_spec.idList.size());
+        return S_OK;
     }
 
     IFACEMETHODIMP BindToHandler(IBindCtx*, REFGUID, REFIID, void** ppv) override

@@ -13,6 +13,9 @@ struct FakeItemSpec {
     SFGAOF attributes = 0;            // what GetAttributes reports, masked by the request
     HRESULT hrAttributes = S_OK;      // a failure code makes GetAttributes fail
     HRESULT hrDisplayName = S_OK;     // a failure code makes every GetDisplayName fail
+    // When not empty, the item also answers IPersistIDList, whose GetIDList hands out exactly
+    // these bytes in a block of their size (a damaged list as well as a sound one).
+    std::vector<BYTE> idList;
 };
 
 // A new fake item; the caller owns the one reference it comes with.

@@ -1,11 +1,15 @@
 // Bad input: thousands of generated mask texts through the mask list and the filter on a
 // real folder, and typed paths through "Set Selected Path": the text-form rules hold,
-// nothing throws out of the filter, and a path that names no item changes nothing.
+// nothing throws out of the filter, and a path that names no item changes nothing; an item
+// whose ID list is damaged is refused.
 #include <afxwin.h>
 #include <atlconv.h>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include "DemoTestSupport.h"
+#include "FakeShellItem.h"
+#include "ShellTree.h"
 #include "StressSupport.h"
 #include "Sylvanet.h"
 
@@ -244,6 +248,62 @@ TEST(StressBadInput, TypedPathsThatNameNoItemChangeNothing)
     Figures().paths += kDialogPaths + kDirectPaths;
     std::printf("stress: paths: %d typed into the dialog, %d given directly, %d named no item\n", kDialogPaths,
                 kDirectPaths, ignored);
+}
+
+// An item hands out its ID list in a block of its own: sizes that claim more than the block
+// holds, or a list that never ends in it, would be read past its end later; the control
+// refuses such an item wherever it is given one.
+TEST(StressBadInput, ItemsWhoseIdListIsDamagedAreRefused)
+{
+    ASSERT_EQ(S_OK, ShellTreeRegisterOwn());
+    TempFolder folder(L"idlist");
+    PIDLIST_ABSOLUTE real = nullptr;
+    ASSERT_EQ(S_OK, SHParseDisplayName(folder.Path().c_str(), nullptr, &real, 0, nullptr));
+    const BYTE* realBytes = reinterpret_cast<const BYTE*>(real);
+    const std::vector<BYTE> sound(realBytes, realBytes + ILGetSize(real));
+    ILFree(real);
+    ASSERT_GT(sound.size(), 4u);
+    std::vector<BYTE> claimsMore = sound;
+    claimsMore[0] = 0xF0, claimsMore[1] = 0x7F;
+    const std::vector<BYTE> unended(sound.begin(), sound.end() - 2);
+    const std::vector<BYTE> halfEnd(sound.begin(), sound.end() - 1);
+    const std::vector<BYTE> tinyItem = {1, 0, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<BYTE> bytes;
+        HRESULT append, remove;
+    } cases[] = {
+        {"a sound list", sound, S_OK, S_OK},
+        {"a size past the block", claimsMore, E_INVALIDARG, E_INVALIDARG},
+        {"no end", unended, E_INVALIDARG, E_INVALIDARG},
+        {"half an end", halfEnd, E_INVALIDARG, E_INVALIDARG},
+        {"an item shorter than its size field", tinyItem, E_INVALIDARG, E_INVALIDARG},
+    };
+    const LONG alive = OurLiveObjects();
+    HWND parent = CreateWindowExW(0, L"Static", L"idlist", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, nullptr,
+                                  nullptr, nullptr);
+    for (const auto& c : cases) {
+        CComPtr<INameSpaceTreeControl> control;
+        ASSERT_EQ(S_OK, control.CoCreateInstance(CLSID_NamespaceTreeControl, nullptr, CLSCTX_INPROC_SERVER));
+        RECT rect = {0, 0, 300, 300};
+        ASSERT_EQ(S_OK, control->Initialize(parent, &rect, NSTCS_HASEXPANDOS));
+        FakeItemSpec spec;
+        spec.path = folder.Path();
+        spec.idList = c.bytes;
+        CComPtr<IShellItem> item = MakeFakeItem(spec);
+        EXPECT_EQ(c.append, control->AppendRoot(item, SHCONTF_FOLDERS, NSTCRS_VISIBLE, nullptr)) << c.name;
+        if (c.append != S_OK)
+            EXPECT_EQ(E_INVALIDARG, control->SetItemState(item, NSTCIS_BOLD, NSTCIS_BOLD)) << c.name;
+        EXPECT_EQ(c.remove, control->RemoveRoot(item)) << c.name;
+        HWND window = nullptr;
+        IUnknown_GetWindow(control, &window);
+        DestroyWindow(window);
+        control.Release();
+        item.Release();
+        EXPECT_EQ(alive, OurLiveObjects()) << c.name;
+    }
+    DestroyWindow(parent);
+    ShellTreeRevoke();
 }
 
 } // namespace

@@ -49,9 +49,9 @@ void PrintSummary(int crashes)
     char growth[32] = "not measured";
     if (f.growthMeasured)
         std::snprintf(growth, sizeof(growth), "%+.1f MB", f.growthMB);
-    std::printf("stress: %d suites, %d masks, %d paths, %d windows, %d rebuilds, %d faults, %d crashes, "
+    std::printf("stress: %d suites, %d masks, %d paths, %d windows, %d rebuilds, %d faults, %d re-entrant cases, %d crashes, "
                 "%ld objects left, %s\n",
-                CountSuitesRun(), f.masks, f.paths, f.windows, f.rebuilds, f.faults, crashes,
+                CountSuitesRun(), f.masks, f.paths, f.windows, f.rebuilds, f.faults, f.reentrantCases, crashes,
                 OurLiveObjects(), growth);
     std::fflush(stdout);
 }

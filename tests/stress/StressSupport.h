@@ -15,6 +15,7 @@ struct StressFigures {
     int windows = 0;            // document windows opened and closed
     int rebuilds = 0;           // tree rebuilds
     int faults = 0;             // injected failures
+    int reentrantCases = 0;     // events whose handler closed or emptied the tree
     double growthMB = 0;        // private memory growth over the load runs
     bool growthMeasured = false;
 };

@@ -277,20 +277,29 @@ CDocument* CMultiDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeV
         return nullptr;
     }
 
-    if (lpszPathName == nullptr) {
+    if (lpszPathName == nullptr)
         SetDefaultTitle(pDoc);
-        if (!pDoc->OnNewDocument()) {
-            DiscardFrameAndDocument(this, pFrame, pDoc);
-            return nullptr;
-        }
-        ++m_nUntitledCount;
-    } else {
-        if (!pDoc->OnOpenDocument(lpszPathName)) {
-            DiscardFrameAndDocument(this, pFrame, pDoc);
-            return nullptr;
-        }
-        pDoc->SetPathName(lpszPathName);
+    const HWND hFrame = pFrame->m_hWnd;
+    const BOOL made = lpszPathName == nullptr ? pDoc->OnNewDocument() : pDoc->OnOpenDocument(lpszPathName);
+    // A failure's message box runs a message loop: a command meanwhile (closing the window or
+    // the application) may have destroyed the frame and, with its last view, the document.
+    const bool frameStands = ::IsWindow(hFrame) && CWnd::FromHandlePermanent(hFrame) == pFrame;
+    const bool docStands = std::find(m_docList.begin(), m_docList.end(), pDoc) != m_docList.end();
+    if (!frameStands || !docStands) {
+        if (frameStands)
+            pFrame->DestroyWindow();
+        else if (docStands && pDoc->GetFirstViewPosition() == nullptr && pDoc->m_bAutoDelete)
+            delete pDoc;
+        return nullptr;
     }
+    if (!made) {
+        DiscardFrameAndDocument(this, pFrame, pDoc);
+        return nullptr;
+    }
+    if (lpszPathName == nullptr)
+        ++m_nUntitledCount;
+    else
+        pDoc->SetPathName(lpszPathName);
     InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
     return pDoc;
 }

@@ -506,8 +506,16 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID)
     CString path = (*m_pRecentFileList)[index];
     if (path.IsEmpty())
         return FALSE;
-    if (OpenDocumentFile(path) == nullptr)
-        m_pRecentFileList->Remove(index);
+    if (OpenDocumentFile(path) != nullptr || !m_pRecentFileList)
+        return TRUE;
+    // The failure's message box runs a message loop, where another recent file may have been
+    // opened or forgotten: the entry is found again by its name, not by where it was.
+    for (int i = 0; i < m_pRecentFileList->GetSize(); ++i) {
+        if ((*m_pRecentFileList)[i].CompareNoCase(path) == 0) {
+            m_pRecentFileList->Remove(i);
+            break;
+        }
+    }
     return TRUE;
 }
 
