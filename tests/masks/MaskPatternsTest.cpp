@@ -15,7 +15,7 @@ std::string Text(const std::vector<std::wstring>& patterns)
 {
     std::string text;
     for (const std::wstring& pattern : patterns)
-        text += "[" + Narrow(pattern) + "]";
+        text += "[" + Utf8(pattern) + "]";
     return text;
 }
 

@@ -34,7 +34,7 @@ std::string Mismatches(const std::vector<std::string>& masks, DWORD dwHide, CMas
             const std::wstring search = SylvanetLiteralPath(pattern);
             const bool found = each.Finds(search, path.c_str(), dwHide);
             if (cache.Finds(search, path.c_str(), dwHide) != found)
-                report += (found ? "  search missed " : "  search wrongly found ") + Narrow(path) + " under " + mask + "\n";
+                report += (found ? "  search missed " : "  search wrongly found ") + Utf8(path) + " under " + mask + "\n";
         }
     }
     return report;
@@ -113,8 +113,8 @@ TEST(MaskSearchCache, FolderBeyondTheBoundIsSearchedAtEachCall)
         for (const wchar_t* mask : {L"*.txt", L"*.cpp", L"f1*"}) {
             const std::wstring search = SylvanetLiteralPath(SylvanetSearchPattern(path, mask));
             const bool expected = each.Finds(search, path.c_str(), 0x1106);
-            EXPECT_EQ(expected, bounded.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
-            EXPECT_EQ(expected, roomy.Finds(search, path.c_str(), 0x1106)) << Narrow(path);
+            EXPECT_EQ(expected, bounded.Finds(search, path.c_str(), 0x1106)) << Utf8(path);
+            EXPECT_EQ(expected, roomy.Finds(search, path.c_str(), 0x1106)) << Utf8(path);
         }
     }
     EXPECT_EQ(0u, bounded.GetEntryCount());
@@ -154,7 +154,7 @@ TEST(MaskSearchCache, ExpectedSearchesAreReadTogether)
         cache.Expect(patterns);
         for (const std::wstring& pattern : patterns)
             EXPECT_EQ(each.Finds(pattern, path.c_str(), 0x1106), cache.Finds(pattern, path.c_str(), 0x1106))
-                << Narrow(path);
+                << Utf8(path);
     }
     EXPECT_EQ(5ul, cache.GetSearchCount()) << "a listing, the three searches and the listing that checks them";
 }

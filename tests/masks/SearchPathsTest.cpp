@@ -30,7 +30,7 @@ TEST(SearchPaths, SearchPatternIsTheItemsFolderWithTheMasksName)
         {L"C:a.txt", L"*.h", L"C:*.h"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(c.pattern), Narrow(SylvanetSearchPattern(c.item, c.mask))) << Narrow(c.item) << " with " << Narrow(c.mask);
+        EXPECT_EQ(Utf8(c.pattern), Utf8(SylvanetSearchPattern(c.item, c.mask))) << Utf8(c.item) << " with " << Utf8(c.mask);
 }
 
 // The literal form where the file functions take the path as written, and the ordinary
@@ -60,8 +60,8 @@ TEST(SearchPaths, LiteralFormOnlyForPathsItTakesAsWrittenAndBack)
         {L"", L"", L""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Narrow(c.literal), Narrow(SylvanetLiteralPath(c.path))) << Narrow(c.path);
-        EXPECT_EQ(Narrow(c.ordinary), Narrow(SylvanetOrdinaryPath(c.literal))) << Narrow(c.literal);
+        EXPECT_EQ(Utf8(c.literal), Utf8(SylvanetLiteralPath(c.path))) << Utf8(c.path);
+        EXPECT_EQ(Utf8(c.ordinary), Utf8(SylvanetOrdinaryPath(c.literal))) << Utf8(c.literal);
     }
     const std::wstring longPath = L"C:\\" + std::wstring(300, L'n') + L"\\x.txt";
     EXPECT_EQ(L"\\\\?\\" + longPath, SylvanetLiteralPath(longPath)) << "no MAX_PATH limit";
@@ -79,5 +79,5 @@ TEST(SearchPaths, FolderOfAPathKeepsItsLastSeparator)
         {L"x", L""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Narrow(c.folder), Narrow(SylvanetFolderOf(c.path))) << Narrow(c.path);
+        EXPECT_EQ(Utf8(c.folder), Utf8(SylvanetFolderOf(c.path))) << Utf8(c.path);
 }

@@ -36,7 +36,7 @@ std::string Mismatches(FilterUnderTest& shared, FilterUnderTest& plain, RandomFo
     for (const std::wstring& path : folder.Queries()) {
         const HRESULT expected = plain.Decide(path);
         if (shared.Decide(path) != expected)
-            report += (expected == S_OK ? "  hid " : "  showed ") + Narrow(path) + "\n";
+            report += (expected == S_OK ? "  hid " : "  showed ") + Utf8(path) + "\n";
     }
     return report;
 }

@@ -38,3 +38,5 @@ private:
 
 // Text for messages and ANSI calls: ASCII as it is, every other character as '?'.
 std::string Narrow(const std::wstring& text);
+// The exact UTF-8 form of a text, for comparing text that is not ASCII.
+std::string Utf8(const std::wstring& text);
