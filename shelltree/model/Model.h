@@ -160,7 +160,7 @@ private:
     static std::wstring madePath(IShellFolder* folder, PCUITEMID_CHILD id, ChildPaths& paths,
                                  const std::wstring& fileName);
     static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
-                             const std::vector<std::string>* keys);
+                             const std::vector<std::wstring>* keys);
 
     NodeWatcher* watcher;
     FolderBinder binder;
