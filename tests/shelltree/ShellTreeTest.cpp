@@ -8,6 +8,8 @@
 #include "base/ComObject.h"
 #include "DebuggerOutput.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <functional>
@@ -506,6 +508,97 @@ TEST_F(ShellTreeControl, AFailureFromTheSinkConsumesTheKeyASuccessLetsTheTreeHav
         if (c.msg == WM_CHAR)
             Sleep(1100);  // the tree view's incremental search starts again after a second
     }
+    control->TreeUnadvise(cookie);
+}
+
+// Answers the first dialog box this process shows with Yes, from another thread while the
+// dialog's own loop runs; the shell's delete confirmation is one.
+class DialogAnswerer {
+public:
+    DialogAnswerer() : worker([this] { run(); }) {}
+    ~DialogAnswerer() { answered(); }
+    // Whether a dialog was answered; the answering stops.
+    bool answered()
+    {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+        return seen;
+    }
+
+private:
+    static BOOL CALLBACK pressYes(HWND window, LPARAM found)
+    {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t name[16] = L"";
+        GetClassNameW(window, name, ARRAYSIZE(name));
+        if (process != GetCurrentProcessId() || lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window))
+            return TRUE;
+        PostMessageW(window, WM_COMMAND, GetDlgItem(window, IDYES) ? IDYES : IDOK, 0);
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    void run()
+    {
+        bool found = false;
+        while (!stop && !found) {
+            Sleep(50);
+            EnumWindows(pressYes, reinterpret_cast<LPARAM>(&found));
+        }
+        seen = found;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<bool> seen{false};
+    std::thread worker;
+};
+
+// F2 edits the selected row's label and Delete deletes its item through the shell's verb, each
+// only where the sink leaves the key to the tree (a failure consumes it) and, for F2, where the
+// style allows label edits.
+TEST_F(ShellTreeControl, F2RenamesAndDeleteDeletesTheSelectedItemUnlessTheSinkTakesTheKey)
+{
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    struct Case {
+        const char* what;
+        NSTCSTYLE style;
+        WPARAM key;
+        HRESULT answer;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"F2 left to the tree", 0, VK_F2, S_FALSE, true},
+        {"F2 answered S_OK", 0, VK_F2, S_OK, true},
+        {"F2 taken by the sink", 0, VK_F2, E_FAIL, false},
+        {"F2 without label edits", NSTCS_NOEDITLABELS, VK_F2, S_FALSE, false},
+        {"Delete taken by the sink", 0, VK_DELETE, E_NOTIMPL, false},
+        {"Delete left to the tree", 0, VK_DELETE, S_FALSE, true},
+    };
+    NSTCSTYLE base = 0;
+    ASSERT_EQ(S_OK, control->GetControlStyle(~0u, &base));
+    for (const Case& c : cases) {
+        files.add(L"doc.txt");
+        ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_NOEDITLABELS, c.style));
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+        ASSERT_EQ(S_OK, control->SetItemState(files.item(L"doc.txt").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        sink.keyAnswers[c.key] = c.answer;
+        if (c.key == VK_F2) {
+            SendMessageW(tree, WM_KEYDOWN, VK_F2, 1);
+            HWND edit = TreeView_GetEditControl(tree);
+            EXPECT_EQ(c.acts, edit != nullptr) << c.what;
+            TreeView_EndEditLabelNow(tree, TRUE);
+        } else {
+            DialogAnswerer answerer;
+            SendMessageW(tree, WM_KEYDOWN, VK_DELETE, 1);
+            const bool gone = GetFileAttributesW(files.path(L"doc.txt").c_str()) == INVALID_FILE_ATTRIBUTES;
+            EXPECT_EQ(c.acts, gone) << c.what;
+            EXPECT_EQ(c.acts, answerer.answered()) << c.what << ": the shell asks first";
+        }
+        sink.keyAnswers.clear();
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+    control->SetControlStyle(NSTCS_NOEDITLABELS, base);
     control->TreeUnadvise(cookie);
 }
 
