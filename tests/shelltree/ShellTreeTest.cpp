@@ -602,6 +602,72 @@ TEST_F(ShellTreeControl, F2RenamesAndDeleteDeletesTheSelectedItemUnlessTheSinkTa
     control->TreeUnadvise(cookie);
 }
 
+// What the context menu showed, read while it is open; Rename is chosen there when it shows.
+struct MenuSeen {
+    std::vector<std::wstring> items;
+    bool choseRename = false;
+};
+MenuSeen* g_menuSeen = nullptr;
+
+void CALLBACK readMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    HMENU menu = popup && IsWindowVisible(popup) ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    if (!menu)
+        return;
+    KillTimer(nullptr, timer);
+    int rename = -1;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = L"";
+        GetMenuStringW(menu, i, text, ARRAYSIZE(text), MF_BYPOSITION);
+        g_menuSeen->items.push_back(text);
+        if (lstrcmpW(text, L"Rena&me") == 0 || lstrcmpW(text, L"&Rename") == 0)
+            rename = i;
+    }
+    if (rename < 0) {
+        EndMenu();
+        return;
+    }
+    // Down from the top to Rename, then Enter, as a user's keys choose it.
+    for (int i = 0; i <= rename; ++i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != 0 || GetMenuStringW(menu, i, nullptr, 0, MF_BYPOSITION) > 0)
+            PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+    }
+    PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+    g_menuSeen->choseRename = true;
+}
+
+// The row's context menu has Rename where the item may be renamed and the style allows label
+// edits, under the flags Windows' control passes; choosing it starts the in-place edit.
+TEST_F(ShellTreeControl, TheContextMenuHasRenameWhichStartsTheLabelEdit)
+{
+    files.add(L"folder\\");
+    files.add(L"doc.txt");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    struct Case {
+        const wchar_t* item;
+        NSTCSTYLE style;
+        bool renames;
+    };
+    const Case cases[] = {{L"doc.txt", 0, true}, {L"folder", 0, true}, {L"doc.txt", NSTCS_NOEDITLABELS, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_NOEDITLABELS, c.style));
+        ASSERT_EQ(S_OK, control->SetItemState(files.item(c.item).get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        MenuSeen seen;
+        g_menuSeen = &seen;
+        SetTimer(nullptr, 0, 100, readMenu);
+        SendMessageW(GetParent(tree), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
+        g_menuSeen = nullptr;
+        std::string shown;
+        for (const auto& text : seen.items)
+            shown += narrow(text) + "|";
+        EXPECT_EQ(c.renames, seen.choseRename) << narrow(c.item) << ": " << shown;
+        EXPECT_EQ(c.renames, TreeView_GetEditControl(tree) != nullptr) << narrow(c.item) << ": " << shown;
+        TreeView_EndEditLabelNow(tree, TRUE);
+    }
+}
+
 // Events of the sink, but keys and custom drawing, in the order they came.
 std::vector<std::string> eventsOf(const RecordingSink& sink)
 {
