@@ -33,6 +33,18 @@ bool fileOf(IShellFolder* folder, PCUITEMID_CHILD id, std::wstring& fileName, DW
     return true;
 }
 
+// Windows' shell answers SFGAO_GHOSTED for a hidden file or folder; Wine's does not, so the
+// file's own attribute (read at listing, else from its ID) says so too. Only for children of a
+// file-system folder: a drive's ID under My Computer would be read from the drive.
+bool isHiddenFile(IShellFolder* folder, PCUITEMID_CHILD id, bool read, DWORD attributes) noexcept
+{
+    if (read)
+        return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    WIN32_FIND_DATAW data;
+    return SUCCEEDED(SHGetDataFromIDListW(folder, id, SHGDFIL_FINDDATA, &data, sizeof(data))) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+}
+
 // A read-only or system folder may name itself in its desktop.ini: the shell names those.
 bool mayNameItself(DWORD attributes) noexcept
 {
@@ -129,7 +141,8 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
                          PITEMID_CHILD childId, bool junctions, ChildPaths* paths, ChildFile& file,
                          std::unique_ptr<Node>& made)
 {
-    constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
+    // SFGAO_GHOSTED (a hidden item, drawn faded) is asked with the rest: one call per child.
+    constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM | SFGAO_GHOSTED;
     SFGAOF attributes = asked;
     if (FAILED(folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&childId), &attributes)))
         attributes = 0;
@@ -155,6 +168,8 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     made->root = root;
     made->level = node->handle ? node->level + 1 : 0;
     made->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
+    made->ghosted = (attributes & SFGAO_GHOSTED) ||
+                    (inFileSystem(node) && isHiddenFile(folder, item->childId(), file.known, file.attributes));
     made->item = std::move(item);
     return S_OK;
 }

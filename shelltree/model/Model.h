@@ -60,6 +60,7 @@ struct Node {
     bool folder = false;
     bool enumerated = false;
     bool disabled = false;
+    bool ghosted = false;  // a hidden item, whose icon is drawn faded
     bool childrenKnown = false;  // whether it may have children was decided, in mayHaveChildren
     bool childrenLikely = true;
 };
