@@ -8,6 +8,7 @@
 #include "styles/RowButtons.h"
 #include "styles/SideScroll.h"
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 
 using namespace shelltree;
 
@@ -252,4 +253,24 @@ TEST(ShellTreeFileTip, GivesTypeSizeAndDateAsWindowsShellDoes)
     ILFree(computer);
     EXPECT_EQ(L"", fileTip(virtualItem.get())) << "an item without a file-system path has no such tip";
     EXPECT_EQ(L"", fileTip(nullptr));
+}
+
+// A drive's tip is its free space and total size, each as StrFormatByteSizeW writes it, in
+// place of a type and a date.
+TEST(ShellTreeFileTip, ADrivesTipGivesItsFreeSpaceAndTotalSize)
+{
+    for (const wchar_t* root : {L"C:\\", L"Z:\\"}) {
+        ComRef<IShellItem> drive;
+        ASSERT_EQ(S_OK, SHCreateItemFromParsingName(root, nullptr, IID_PPV_ARGS(drive.put())));
+        ULARGE_INTEGER available = {}, total = {}, free = {};
+        ASSERT_TRUE(GetDiskFreeSpaceExW(root, &available, &total, &free));
+        wchar_t size[32] = L"";
+        StrFormatByteSizeW(static_cast<LONGLONG>(total.QuadPart), size, ARRAYSIZE(size));
+        const std::wstring tip = fileTip(drive.get());
+        EXPECT_EQ(0u, tip.find(L"Free space: ")) << narrow(tip);
+        const size_t line = tip.find(L"\r\nTotal size: ");
+        ASSERT_NE(std::wstring::npos, line) << narrow(tip);
+        EXPECT_EQ(std::wstring(size), tip.substr(line + 14)) << narrow(tip);
+        EXPECT_EQ(std::wstring::npos, tip.find(L"Type:")) << narrow(tip);
+    }
 }
