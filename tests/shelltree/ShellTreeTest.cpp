@@ -668,6 +668,36 @@ TEST_F(ShellTreeControl, TheContextMenuHasRenameWhichStartsTheLabelEdit)
     }
 }
 
+// Typing a row's first letters selects it (the tree view's incremental search): a prefix finds
+// the first row it starts, and a letter typed again after a pause moves on to the next row it
+// starts, round to the first (the root's row, whose folder name starts with "s" too). Each line
+// types on from the row the line before selected.
+TEST_F(ShellTreeControl, TypingARowsFirstLettersSelectsIt)
+{
+    for (const wchar_t* name : {L"alpha", L"doc.txt", L"docs.txt", L"spare", L"spin", L"stem"})
+        files.add(name);
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"alpha").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    struct Step {
+        const wchar_t* typed;
+        const wchar_t* selected;
+    };
+    const std::wstring rootName = nameOf(files.item().get());
+    ASSERT_EQ(L's', rootName[0]);
+    const Step steps[] = {{L"doc", L"doc.txt"}, {L"sp", L"spare"},       {L"s", L"spin"}, {L"s", L"stem"},
+                          {L"s", rootName.c_str()}, {L"s", L"spare"}, {L"al", L"alpha"}};
+    for (const Step& step : steps) {
+        Sleep(1100);  // the search starts again after a second without a key
+        for (const wchar_t* key = step.typed; *key; ++key)
+            SendMessageW(tree, WM_CHAR, *key, 1);
+        ComRef<IShellItemArray> selection;
+        ComRef<IShellItem> selected;
+        ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
+        selection->GetItemAt(0, selected.put());
+        EXPECT_EQ(step.selected, nameOf(selected.get())) << "typed " << narrow(step.typed);
+    }
+}
+
 // Events of the sink, but keys and custom drawing, in the order they came.
 std::vector<std::string> eventsOf(const RecordingSink& sink)
 {
