@@ -8,6 +8,7 @@
 #include "styles/RowButtons.h"
 #include "styles/SideScroll.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <shlwapi.h>
 
 using namespace shelltree;
@@ -104,6 +105,36 @@ TEST(ShellTreeCheckBoxes, TheKindsLookAsOnWindows)
     EXPECT_EQ(0, checked.red + partial.red + dimmed.red) << "only the exclusion box is red";
     EXPECT_EQ(0, dimmed.dark) << "a dimmed box is drawn in grey only";
     EXPECT_GT(dimmed.grey, 30);
+}
+
+// The buttons cover their end of the row without gaps: a row full of black "text" drawn over
+// by the buttons shows no black from the leftmost button to the row's end, top to bottom.
+TEST(ShellTreeRowButtons, LeaveNoGapThroughWhichTheRowShows)
+{
+    const RECT row = {0, 0, 200, 18};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, row.right, row.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (const bool folder : {true, false}) {
+        FillRect(dc, &row, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        drawRowButtons(dc, row, anyRowButtons, folder, RowButton::none);
+        int left = row.right;
+        for (RowButton b : {RowButton::tab, RowButton::remove, RowButton::refresh}) {
+            const RECT r = rowButtonRect(b, row, anyRowButtons, folder);
+            if (!IsRectEmpty(&r))
+                left = std::min(left, static_cast<int>(r.left));
+        }
+        int black = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = left; x < row.right; ++x)
+                black += GetPixel(dc, x, y) == RGB(0, 0, 0);
+        EXPECT_EQ(0, black) << (folder ? "folder" : "file") << ": the row shows around the buttons";
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST(ShellTreeRowButtons, StandAtTheRightEndAndAreHitWhereDrawn)
