@@ -2,6 +2,7 @@
 #include "host/ControlWindows.h"
 #include "base/ComObject.h"
 #include "view/ContextMenu.h"
+#include "view/ItemKeys.h"
 #include "host/Notifications.h"
 #include <windowsx.h>
 #include <new>
@@ -420,6 +421,10 @@ LRESULT ControlWindows::onKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
         return 0;
     }
     if (host.effects().onKey(host, msg, wParam)) {
+        handled = true;
+        return 0;
+    }
+    if (msg == WM_KEYDOWN && onItemKey(host, static_cast<UINT>(wParam))) {
         handled = true;
         return 0;
     }

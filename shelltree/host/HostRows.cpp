@@ -112,6 +112,12 @@ HRESULT Host::insertRow(Node* node, HTREEITEM parent, HTREEITEM after) noexcept
         insert.item.stateMask = TVIS_STATEIMAGEMASK;
         insert.item.state = INDEXTOSTATEIMAGEMASK(1);
     }
+    // A hidden item's icon is drawn faded, as Windows' control draws it.
+    if (node->ghosted) {
+        insert.item.mask |= TVIF_STATE;
+        insert.item.stateMask |= TVIS_CUT;
+        insert.item.state |= TVIS_CUT;
+    }
     // Straight to the tree view: our window procedure has nothing to do with an insertion, and
     // under Wine a sent message costs as much again as the insertion itself.
     const LPARAM what = reinterpret_cast<LPARAM>(&insert);

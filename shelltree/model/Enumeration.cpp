@@ -10,23 +10,39 @@
 namespace shelltree {
 namespace {
 
-// The file name and attributes of a file-system child, and in `data` all that its ID tells of
-// its file; false for any other item.
-// The name is the in-folder parsing name: the ID's file-system data spells it only as the ANSI
-// code page can.
+// The file name of a file-system child, and in `data` all that its ID tells of its file; false
+// for any other item. The name is the in-folder parsing name: the ID's file-system data spells
+// it only as the ANSI code page can.
+bool fileNameOf(IShellFolder* folder, PCUITEMID_CHILD id, wchar_t (&name)[MAX_PATH], WIN32_FIND_DATAW& data) noexcept
+{
+    STRRET text = {};
+    return SUCCEEDED(SHGetDataFromIDListW(folder, id, SHGDFIL_FINDDATA, &data, sizeof(data))) &&
+           SUCCEEDED(folder->GetDisplayNameOf(id, SHGDN_INFOLDER | SHGDN_FORPARSING, &text)) &&
+           SUCCEEDED(StrRetToBufW(&text, id, name, MAX_PATH));
+}
+
+// The same, with the name and attributes apart.
 bool fileOf(IShellFolder* folder, PCUITEMID_CHILD id, std::wstring& fileName, DWORD& attributes,
             WIN32_FIND_DATAW& data)
 {
-    if (FAILED(SHGetDataFromIDListW(folder, id, SHGDFIL_FINDDATA, &data, sizeof(data))))
-        return false;
-    STRRET name = {};
     wchar_t text[MAX_PATH];
-    if (FAILED(folder->GetDisplayNameOf(id, SHGDN_INFOLDER | SHGDN_FORPARSING, &name)) ||
-        FAILED(StrRetToBufW(&name, id, text, ARRAYSIZE(text))))
+    if (!fileNameOf(folder, id, text, data))
         return false;
     fileName = text;
     attributes = data.dwFileAttributes;
     return true;
+}
+
+// Windows' shell answers SFGAO_GHOSTED for a hidden file or folder; Wine's does not, so the
+// file's own attribute (read at listing, else from its ID) says so too. Only for children of a
+// file-system folder: a drive's ID under My Computer would be read from the drive.
+bool isHiddenFile(IShellFolder* folder, PCUITEMID_CHILD id, bool read, DWORD attributes) noexcept
+{
+    if (read)
+        return (attributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    WIN32_FIND_DATAW data;
+    return SUCCEEDED(SHGetDataFromIDListW(folder, id, SHGDFIL_FINDDATA, &data, sizeof(data))) &&
+           (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
 }
 
 // A read-only or system folder may name itself in its desktop.ini: the shell names those.
@@ -44,11 +60,11 @@ void beginBaseline(FolderBaseline& read, SHCONTF flags) noexcept
     read.hidden = (flags & SHCONTF_INCLUDEHIDDEN) != 0;
 }
 
-// A child of a file-system folder named from its file name, and the sort key of that name.
+// A child of a file-system folder named from its file name, which is also its sort key.
 void nameByFile(Node& child, const std::wstring& name, DWORD attributes, FileNames& names,
-                std::vector<std::string>& keys)
+                std::vector<std::wstring>& keys)
 {
-    keys.push_back(sortKey(name.c_str()));
+    keys.push_back(name);
     child.named = !mayNameItself(attributes);
     if (child.named)
         child.name = names.displayName(name.c_str(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
@@ -97,7 +113,7 @@ HRESULT Model::listChildren(Node* node, HWND owner, bool junctions, std::vector<
     if (files && root->filter)
         paths.folder = fileSystemPath(node->item.get());
     FileNames names;
-    std::vector<std::string> keys;
+    std::vector<std::wstring> keys;
     bool keyed = files;
     PITEMID_CHILD childId = nullptr;
     while (!root->removed && ids->Next(1, &childId, nullptr) == S_OK) {
@@ -125,7 +141,8 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
                          PITEMID_CHILD childId, bool junctions, ChildPaths* paths, ChildFile& file,
                          std::unique_ptr<Node>& made)
 {
-    constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM;
+    // SFGAO_GHOSTED (a hidden item, drawn faded) is asked with the rest: one call per child.
+    constexpr SFGAOF asked = SFGAO_FOLDER | SFGAO_STREAM | SFGAO_FILESYSTEM | SFGAO_GHOSTED;
     SFGAOF attributes = asked;
     if (FAILED(folder->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&childId), &attributes)))
         attributes = 0;
@@ -151,6 +168,8 @@ HRESULT Model::makeChild(Node* node, IShellFolder* folder, const std::shared_ptr
     made->root = root;
     made->level = node->handle ? node->level + 1 : 0;
     made->folder = (attributes & SFGAO_FOLDER) && (junctions || !(attributes & SFGAO_STREAM));
+    made->ghosted = (attributes & SFGAO_GHOSTED) ||
+                    (inFileSystem(node) && isHiddenFile(folder, item->childId(), file.known, file.attributes));
     made->item = std::move(item);
     return S_OK;
 }
@@ -209,10 +228,10 @@ SHCONTF Model::enumFlags(Node* node)
     return flags | SHCONTF_INCLUDEHIDDEN | SHCONTF_INCLUDESUPERHIDDEN;
 }
 
-// Folders first, then in the folder's own order: by the children's keys where every child has
-// one (`keys`, in the order of `shown`), else by asking the folder.
+// Folders first, then in the folder's own order: by the children's file names where every child
+// has one (`keys`, in the order of `shown`), else by asking the folder.
 void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
-                         const std::vector<std::string>* keys)
+                         const std::vector<std::wstring>* keys)
 {
     if (!keys) {
         std::stable_sort(shown.begin(), shown.end(),
@@ -224,7 +243,7 @@ void Model::sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>
     std::stable_sort(sequence.begin(), sequence.end(), [&shown, keys](size_t a, size_t b) {
         if (shown[a]->folder != shown[b]->folder)
             return shown[a]->folder;
-        return (*keys)[a] < (*keys)[b];
+        return fileNameBefore((*keys)[a].c_str(), (*keys)[b].c_str());
     });
     std::vector<std::unique_ptr<Node>> sorted;
     sorted.reserve(shown.size());
@@ -237,6 +256,12 @@ bool Model::shownBefore(IShellFolder* order, const Node& a, const Node& b) noexc
 {
     if (a.folder != b.folder)
         return a.folder;
+    // Files of a file-system folder in the order their listing gave them.
+    wchar_t nameA[MAX_PATH], nameB[MAX_PATH];
+    WIN32_FIND_DATAW data;
+    if (a.parent && inFileSystem(a.parent) && fileNameOf(order, a.item->childId(), nameA, data) &&
+        fileNameOf(order, b.item->childId(), nameB, data))
+        return fileNameBefore(nameA, nameB);
     const HRESULT compared = order->CompareIDs(0, a.item->childId(), b.item->childId());
     return SUCCEEDED(compared) && static_cast<short>(HRESULT_CODE(compared)) < 0;
 }

@@ -60,6 +60,7 @@ struct Node {
     bool folder = false;
     bool enumerated = false;
     bool disabled = false;
+    bool ghosted = false;  // a hidden item, whose icon is drawn faded
     bool childrenKnown = false;  // whether it may have children was decided, in mayHaveChildren
     bool childrenLikely = true;
 };
@@ -160,7 +161,7 @@ private:
     static std::wstring madePath(IShellFolder* folder, PCUITEMID_CHILD id, ChildPaths& paths,
                                  const std::wstring& fileName);
     static void sortChildren(IShellFolder* order, std::vector<std::unique_ptr<Node>>& shown,
-                             const std::vector<std::string>* keys);
+                             const std::vector<std::wstring>* keys);
 
     NodeWatcher* watcher;
     FolderBinder binder;

@@ -1,15 +1,13 @@
-// The shell's order of a file-system folder's items (IShellFolder::CompareIDs on the name
-// column) as keys made once per item, so that a folder sorts without a call per comparison.
+// Windows' order of a file-system folder's items: folders first (the caller's to add), then
+// the file names as StrCmpLogicalW orders them, with runs of digits read as numbers (file1,
+// file2, file10). Wine's CompareIDs orders them as text (file1, file10, file2); we follow Windows.
 #pragma once
 #include <windows.h>
-#include <string>
 
 namespace shelltree {
 
-// A key whose byte order (std::string's operator<) is the order in which Wine's shell sorts
-// file names within a folder: lstrcmpiA of the names in the ANSI code page, as it keeps them
-// in its ID lists. Names that key alike compare equal there too (their order is the
-// enumeration's). Folders before files is the caller's to add.
-std::string sortKey(const wchar_t* fileName);
+// Whether the file named `a` comes before the one named `b` in its folder. Names that compare
+// equal keep the enumeration's order.
+bool fileNameBefore(const wchar_t* a, const wchar_t* b) noexcept;
 
 } // namespace shelltree

@@ -19,6 +19,23 @@ std::wstring whenChanged(const FILETIME& written)
     return std::wstring(date) + L" " + clock;
 }
 
+std::wstring byteSize(ULONGLONG bytes)
+{
+    wchar_t text[32] = L"";
+    StrFormatByteSizeW(static_cast<LONGLONG>(bytes), text, ARRAYSIZE(text));
+    return text;
+}
+
+// A drive's tip is its space, under the labels of the shell's System.FreeSpace and
+// System.Capacity properties, as Explorer shows it; empty when the drive cannot say (no disc).
+std::wstring driveTip(const std::wstring& root)
+{
+    ULARGE_INTEGER available = {}, total = {}, free = {};
+    if (!GetDiskFreeSpaceExW(root.c_str(), &available, &total, &free))
+        return std::wstring();
+    return L"Free space: " + byteSize(free.QuadPart) + L"\r\nTotal size: " + byteSize(total.QuadPart);
+}
+
 } // namespace
 
 std::wstring fileTip(IShellItem* item)
@@ -26,6 +43,8 @@ std::wstring fileTip(IShellItem* item)
     const std::wstring file = fileSystemPath(item);
     if (file.empty())
         return std::wstring();
+    if (PathIsRootW(file.c_str()))
+        return driveTip(file);
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     SHFILEINFOW info = {};
     if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||
@@ -33,10 +52,8 @@ std::wstring fileTip(IShellItem* item)
         return std::wstring();
     std::wstring tip = std::wstring(L"Type: ") + info.szTypeName;
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        wchar_t size[32] = L"";
-        const LONGLONG bytes = (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        StrFormatByteSizeW(bytes, size, ARRAYSIZE(size));
-        tip += std::wstring(L"\r\nSize: ") + size;
+        const ULONGLONG bytes = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        tip += L"\r\nSize: " + byteSize(bytes);
     }
     const std::wstring changed = whenChanged(data.ftLastWriteTime);
     if (!changed.empty())

@@ -101,6 +101,16 @@ RowButton rowButtonAt(POINT point, const RECT& row, NSTCSTYLE style, bool folder
 
 void drawRowButtons(HDC dc, const RECT& row, NSTCSTYLE style, bool folder, RowButton hot) noexcept
 {
+    // One strip under the buttons, the row's full height and out to its end, so that no text
+    // running under them shows between or around them.
+    RECT strip = {row.right, row.top, row.right, row.bottom};
+    for (const auto& o : order) {
+        const RECT r = rowButtonRect(o.button, row, style, folder);
+        if (!IsRectEmpty(&r) && r.left - buttonGap < strip.left)
+            strip.left = r.left - buttonGap;
+    }
+    if (strip.left < strip.right)
+        FillRect(dc, &strip, GetSysColorBrush(COLOR_BTNFACE));
     for (const auto& o : order) {
         RECT r = rowButtonRect(o.button, row, style, folder);
         if (IsRectEmpty(&r))

@@ -1,6 +1,7 @@
 // The context menu of a row (see ContextMenu.h).
 #include "view/ContextMenu.h"
 #include "view/CommandFocus.h"
+#include "view/MenuRename.h"
 #include "view/Rows.h"
 
 namespace shelltree {
@@ -62,12 +63,15 @@ void trackMenu(Rows& rows, const ComRef<IContextMenu>& menu, Node* node, POINT s
         flags |= CMF_CANRENAME;
     if (SUCCEEDED(menu->QueryContextMenu(popup, 0, firstMenuCommand, lastMenuCommand, flags)) &&
         GetMenuItemCount(popup) > 0) {
+        if (flags & CMF_CANRENAME)
+            addRenameWhereMissing(popup, menu.get(), firstMenuCommand, node);
         const UINT command = TrackPopupMenuEx(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y,
                                               rows.window(), nullptr);
         if (command >= firstMenuCommand) {
             char verb[64] = "";
-            menu->GetCommandString(command - firstMenuCommand, GCS_VERBA, nullptr, verb, sizeof(verb));
-            if (lstrcmpiA(verb, "rename") == 0 && rows.treeView() && node && node->handle) {
+            if (command != ownRenameCommand)
+                menu->GetCommandString(command - firstMenuCommand, GCS_VERBA, nullptr, verb, sizeof(verb));
+            if (choseRename(command, verb) && rows.treeView() && node && node->handle) {
                 TreeView_EditLabel(rows.treeView(), node->handle);
             } else {
                 // Owned by the top-level window, as Windows' control has it, the command's own

@@ -5,6 +5,7 @@
 // that no longer shows.
 #include "ClientTranscript.h"
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 #include <algorithm>
 #include <functional>
 
@@ -683,6 +684,78 @@ const std::vector<Script> kScripts = {
        kDropHighlight},
      }},
 };
+
+// Names whose order Windows' file-system folders and Wine's CompareIDs disagree on: Windows
+// reads runs of digits as numbers (StrCmpLogicalW), Wine compares the names as text.
+const wchar_t* const kNumberedNames[] = {L"file10", L"file2", L"File3", L"file1", L"v1.10", L"v1.9",
+                                         L"x01", L"x1a", L"dir10\\", L"dir9\\", L"Dir100\\"};
+
+// The row line of a folder's children in the given order, as `Client::rows` writes it.
+std::string rowsLine(std::vector<std::wstring> names, const std::function<bool(const std::wstring&, const std::wstring&)>& before,
+                     const std::string& rootMarks)
+{
+    const auto folderFirst = [&before](const std::wstring& a, const std::wstring& b) {
+        const bool folderA = a.back() == L'\\', folderB = b.back() == L'\\';
+        return folderA != folderB ? folderA : before(a, b);
+    };
+    std::stable_sort(names.begin(), names.end(), folderFirst);
+    std::string line = "rows: (root)" + rootMarks;
+    for (std::wstring name : names) {
+        if (name.back() == L'\\')
+            name.pop_back();
+        line += " -" + Narrow(name);
+    }
+    return line;
+}
+
+// Ours orders a file-system folder as Windows does, by StrCmpLogicalW; Wine's control shows its
+// folder's CompareIDs order (folders first in both). The expected rows are made from both
+// comparisons, not written out.
+TEST(ControlDifferenceOrder, OursFollowsStrCmpLogicalWhereWinesComparesText)
+{
+    TempTree files;
+    std::vector<std::wstring> names;
+    for (const wchar_t* name : kNumberedNames) {
+        files.add(name);
+        names.push_back(name);
+    }
+    ComRef<IShellFolder> folder;
+    ASSERT_EQ(S_OK, files.item()->BindToHandler(nullptr, BHID_SFObject, IID_PPV_ARGS(folder.put())));
+    const auto compareIDs = [&folder](const std::wstring& a, const std::wstring& b) {
+        PIDLIST_RELATIVE first = nullptr, second = nullptr;
+        std::wstring nameA = a, nameB = b;
+        if (nameA.back() == L'\\')
+            nameA.pop_back();
+        if (nameB.back() == L'\\')
+            nameB.pop_back();
+        folder->ParseDisplayName(nullptr, nullptr, &nameA[0], nullptr, &first, nullptr);
+        folder->ParseDisplayName(nullptr, nullptr, &nameB[0], nullptr, &second, nullptr);
+        const HRESULT hr = first && second ? folder->CompareIDs(0, first, second) : E_FAIL;
+        ILFree(first);
+        ILFree(second);
+        return SUCCEEDED(hr) && static_cast<short>(HRESULT_CODE(hr)) < 0;
+    };
+    const auto logical = [](const std::wstring& a, const std::wstring& b) {
+        return StrCmpLogicalW(a.c_str(), b.c_str()) < 0;
+    };
+    const std::string windows = rowsLine(names, logical, "*+");
+    const std::string wines = rowsLine(names, compareIDs, "+");
+    ASSERT_NE(rowsLine(names, logical, "+"), wines) << "the names no longer show the difference";
+
+    // The rows each control shows; the events that add them come in the same orders.
+    const Script script = {"NumberedNames", kStyle, [](Client& c) {
+                               c.append(L"", NSTCRS_EXPANDED);
+                               c.rows();
+                           }, {}};
+    const auto rowsOf = [&script, &files](Implementation which) {
+        for (const auto& line : transcriptOf(which, script, files))
+            if (line.rfind("rows: ", 0) == 0)
+                return line;
+        return std::string("(no rows)");
+    };
+    EXPECT_EQ(windows, rowsOf(Implementation::Ours)) << "ours orders as StrCmpLogicalW";
+    EXPECT_EQ(wines, rowsOf(Implementation::Wines)) << "Wine's control orders as its CompareIDs";
+}
 
 std::string scriptName(const testing::TestParamInfo<Script>& info)
 {

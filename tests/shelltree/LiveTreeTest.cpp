@@ -299,6 +299,8 @@ TEST_F(LiveTree, EachKindOfChangeShowsWithoutARebuild)
     files.add(L"doomed.txt");
     files.add(L"soon hidden.txt");
     files.add(L"becomes a file\\x.txt");
+    files.add(L"file2.txt");
+    files.add(L"file1.txt");
     ShownTree shown(files, &filter);
     shown.expand(files, L"folder");
     PumpMessages();
@@ -313,6 +315,8 @@ TEST_F(LiveTree, EachKindOfChangeShowsWithoutARebuild)
     const Step steps[] = {
         {"create a file", [&] { files.add(L"new.txt"); }},
         {"create a folder", [&] { files.add(L"new folder\\"); }},
+        {"create a file whose number places it", [&] { files.add(L"file10.txt"); }},
+        {"rename to a number", [&] { MoveFileW(files.path(L"file1.txt").c_str(), files.path(L"file3.txt").c_str()); }},
         {"delete", [&] { DeleteFileW(files.path(L"doomed.txt").c_str()); }},
         {"rename", [&] { MoveFileW(files.path(L"old.txt").c_str(), files.path(L"a renamed.txt").c_str()); }},
         {"hide", [&] { SetFileAttributesW(files.path(L"soon hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN); }},

@@ -1,12 +1,12 @@
 // Names, paths and order made from the enumeration's own data, against the shell's own answers
 // for the same items: GetDisplayNameOf(SHGDN_INFOLDER | SHGDN_NORMAL) with the "hide extensions"
-// setting off and on, GetDisplayNameOf(SHGDN_FORPARSING), and CompareIDs' order, over a folder
-// of many kinds of names.
+// setting off and on, GetDisplayNameOf(SHGDN_FORPARSING), and StrCmpLogicalW's order, over a
+// folder of many kinds of names.
 #include "model/Names.h"
-#include "model/Order.h"
 #include "ShellTreeFixtures.h"
 #include "TestFiles.h"
 #include <gtest/gtest.h>
+#include <shlwapi.h>
 #include <algorithm>
 #include <iterator>
 
@@ -42,6 +42,7 @@ const wchar_t* const kNames[] = {
     L"a10", L"a2", L"A3", L"a-b", L"ab", L"a_b", L"a b", L"a'c", L"co-op", L"coop", L"cop", L"ecole",
     L"\u00c9cole", L"zeta", L"Zeta2", L"~tilde", L"!bang", L"#hash", L"[bracket", L"1", L"10", L"9",
     L"x.a", L"x-.txt", L"x_.txt", L"x", L"\u00df", L"ss", L"\u00e6", L"ae", L"\u0416", L"\u4e2d\u6587",
+    L"file1", L"file10", L"file2", L"File3", L"file 4", L"v1.10", L"v1.9", L"x01", L"x001", L"x1a", L"n10\\", L"n9\\",
 };
 
 // Pieces joined in pairs into more names, so that punctuation, case and letters meet in
@@ -226,34 +227,6 @@ TEST_F(NamesAndOrder, NamesAreTheShellsWithExtensionsShownAndHidden)
     }
 }
 
-TEST_F(NamesAndOrder, KeysSortAsCompareIDs)
-{
-    std::vector<Child> shells = children;
-    std::stable_sort(shells.begin(), shells.end(), [this](const Child& a, const Child& b) {
-        const HRESULT hr = folder->CompareIDs(0, a.id, b.id);
-        return SUCCEEDED(hr) && static_cast<short>(HRESULT_CODE(hr)) < 0;
-    });
-    struct Keyed {
-        bool folder;
-        std::string key;
-        const Child* child;
-    };
-    std::vector<Keyed> keyed;
-    for (const Child& child : children)
-        keyed.push_back({isFolder(child), shelltree::sortKey(child.fileName.c_str()), &child});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.folder != b.folder)
-            return a.folder;
-        return a.key < b.key;
-    });
-    std::string shellOrder, ourOrder;
-    for (size_t i = 0; i < shells.size(); ++i) {
-        shellOrder += utf8(shells[i].fileName) + "|";
-        ourOrder += utf8(keyed[i].child->fileName) + "|";
-    }
-    EXPECT_EQ(shellOrder, ourOrder);
-}
-
 // Records the file-system path each offered item gives.
 class PathFilter final : public IShellItemFilter {
 public:
@@ -316,16 +289,18 @@ TEST_F(NamesAndOrder, PathsAreTheShells)
     EXPECT_EQ(expected, filter.paths);
 }
 
-// The control itself shows those names in that order, with the extensions hidden.
-TEST_F(NamesAndOrder, TheTreeShowsTheShellsNamesInTheShellsOrder)
+// The control itself shows the shell's names with the extensions hidden, in Windows' order:
+// folders first, then the file names as StrCmpLogicalW orders them.
+TEST_F(NamesAndOrder, TheTreeShowsTheShellsNamesInWindowsOrder)
 {
     HideExtensionsSetting setting;
     setting.set(true);
     bind();
     std::vector<Child> shells = children;
-    std::stable_sort(shells.begin(), shells.end(), [this](const Child& a, const Child& b) {
-        const HRESULT hr = folder->CompareIDs(0, a.id, b.id);
-        return SUCCEEDED(hr) && static_cast<short>(HRESULT_CODE(hr)) < 0;
+    std::stable_sort(shells.begin(), shells.end(), [](const Child& a, const Child& b) {
+        if (isFolder(a) != isFolder(b))
+            return isFolder(a);
+        return StrCmpLogicalW(a.fileName.c_str(), b.fileName.c_str()) < 0;
     });
     std::string expected;
     for (const Child& child : shells)

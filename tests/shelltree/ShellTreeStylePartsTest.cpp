@@ -8,6 +8,8 @@
 #include "styles/RowButtons.h"
 #include "styles/SideScroll.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <shlwapi.h>
 
 using namespace shelltree;
 
@@ -103,6 +105,36 @@ TEST(ShellTreeCheckBoxes, TheKindsLookAsOnWindows)
     EXPECT_EQ(0, checked.red + partial.red + dimmed.red) << "only the exclusion box is red";
     EXPECT_EQ(0, dimmed.dark) << "a dimmed box is drawn in grey only";
     EXPECT_GT(dimmed.grey, 30);
+}
+
+// The buttons cover their end of the row without gaps: a row full of black "text" drawn over
+// by the buttons shows no black from the leftmost button to the row's end, top to bottom.
+TEST(ShellTreeRowButtons, LeaveNoGapThroughWhichTheRowShows)
+{
+    const RECT row = {0, 0, 200, 18};
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, row.right, row.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (const bool folder : {true, false}) {
+        FillRect(dc, &row, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        drawRowButtons(dc, row, anyRowButtons, folder, RowButton::none);
+        int left = row.right;
+        for (RowButton b : {RowButton::tab, RowButton::remove, RowButton::refresh}) {
+            const RECT r = rowButtonRect(b, row, anyRowButtons, folder);
+            if (!IsRectEmpty(&r))
+                left = std::min(left, static_cast<int>(r.left));
+        }
+        int black = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = left; x < row.right; ++x)
+                black += GetPixel(dc, x, y) == RGB(0, 0, 0);
+        EXPECT_EQ(0, black) << (folder ? "folder" : "file") << ": the row shows around the buttons";
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST(ShellTreeRowButtons, StandAtTheRightEndAndAreHitWhereDrawn)
@@ -252,4 +284,24 @@ TEST(ShellTreeFileTip, GivesTypeSizeAndDateAsWindowsShellDoes)
     ILFree(computer);
     EXPECT_EQ(L"", fileTip(virtualItem.get())) << "an item without a file-system path has no such tip";
     EXPECT_EQ(L"", fileTip(nullptr));
+}
+
+// A drive's tip is its free space and total size, each as StrFormatByteSizeW writes it, in
+// place of a type and a date.
+TEST(ShellTreeFileTip, ADrivesTipGivesItsFreeSpaceAndTotalSize)
+{
+    for (const wchar_t* root : {L"C:\\", L"Z:\\"}) {
+        ComRef<IShellItem> drive;
+        ASSERT_EQ(S_OK, SHCreateItemFromParsingName(root, nullptr, IID_PPV_ARGS(drive.put())));
+        ULARGE_INTEGER available = {}, total = {}, free = {};
+        ASSERT_TRUE(GetDiskFreeSpaceExW(root, &available, &total, &free));
+        wchar_t size[32] = L"";
+        StrFormatByteSizeW(static_cast<LONGLONG>(total.QuadPart), size, ARRAYSIZE(size));
+        const std::wstring tip = fileTip(drive.get());
+        EXPECT_EQ(0u, tip.find(L"Free space: ")) << Narrow(tip);
+        const size_t line = tip.find(L"\r\nTotal size: ");
+        ASSERT_NE(std::wstring::npos, line) << Narrow(tip);
+        EXPECT_EQ(std::wstring(size), tip.substr(line + 14)) << Narrow(tip);
+        EXPECT_EQ(std::wstring::npos, tip.find(L"Type:")) << Narrow(tip);
+    }
 }

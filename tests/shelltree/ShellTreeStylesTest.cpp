@@ -551,3 +551,46 @@ TEST_F(ShellTreeStyles, TheEmptyLineIsNoItemToTheInterface)
     TreeView_SelectItem(t.tree, TreeView_GetChild(t.tree, empty));
     EXPECT_NE(TreeView_GetChild(t.tree, empty), TreeView_GetSelection(t.tree)) << "the line is never selected";
 }
+
+// A hidden folder (SFGAO_GHOSTED) shows its icon faded, as Windows' control draws it: its pixels
+// are the plain folder's blended toward the background.
+TEST_F(ShellTreeStyles, AHiddenItemsIconIsDrawnFaded)
+{
+    files.add(L"plain\\");
+    files.add(L"secret\\", FILE_ATTRIBUTE_HIDDEN);
+    Tree t(parent.get(), {0, 0, 380, 400}, baseStyle, NSTCS2_DEFAULT, sink);
+    ASSERT_EQ(S_OK, t.control->AppendRoot(files.item().get(), SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN,
+                                          NSTCRS_EXPANDED, nullptr));
+    HTREEITEM plain = row(t.tree, {L"plain"}), secret = row(t.tree, {L"secret"});
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, secret);
+    RedrawWindow(t.tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    // The icon stands left of the label, as wide as the image list's images.
+    int cx = 16, cy = 16;
+    ImageList_GetIconSize(TreeView_GetImageList(t.tree, TVSIL_NORMAL), &cx, &cy);
+    const auto iconRect = [&](HTREEITEM at) {
+        RECT label = {};
+        TreeView_GetItemRect(t.tree, at, &label, TRUE);
+        return RECT{label.left - cx - 3, label.top, label.left, label.bottom};
+    };
+    const RECT a = iconRect(plain), b = iconRect(secret);
+    HDC dc = GetDC(t.tree);
+    const COLORREF background = TreeView_GetBkColor(t.tree) == static_cast<COLORREF>(-1)
+                                    ? GetSysColor(COLOR_WINDOW) : TreeView_GetBkColor(t.tree);
+    const auto distance = [](COLORREF x, COLORREF y) {
+        return abs(GetRValue(x) - GetRValue(y)) + abs(GetGValue(x) - GetGValue(y)) + abs(GetBValue(x) - GetBValue(y));
+    };
+    long plainFromBackground = 0, secretFromBackground = 0;
+    int differing = 0;
+    for (int y = 0; y < a.bottom - a.top; ++y)
+        for (int x = 0; x < a.right - a.left; ++x) {
+            const COLORREF p = GetPixel(dc, a.left + x, a.top + y), s = GetPixel(dc, b.left + x, b.top + y);
+            plainFromBackground += distance(p, background);
+            secretFromBackground += distance(s, background);
+            differing += p != s;
+        }
+    ReleaseDC(t.tree, dc);
+    EXPECT_GT(plainFromBackground, 0) << "the plain folder's icon is drawn";
+    EXPECT_GT(differing, 0) << "the hidden folder's icon differs from the plain one";
+    EXPECT_LT(secretFromBackground * 10, plainFromBackground * 9) << "and is nearer the background";
+}

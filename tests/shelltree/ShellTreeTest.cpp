@@ -8,6 +8,8 @@
 #include "base/ComObject.h"
 #include "DebuggerOutput.h"
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <functional>
@@ -509,6 +511,193 @@ TEST_F(ShellTreeControl, AFailureFromTheSinkConsumesTheKeyASuccessLetsTheTreeHav
             Sleep(1100);
     }
     control->TreeUnadvise(cookie);
+}
+
+// Answers the first dialog box this process shows with Yes, from another thread while the
+// dialog's own loop runs; the shell's delete confirmation is one.
+class DialogAnswerer {
+public:
+    DialogAnswerer() : worker([this] { run(); }) {}
+    ~DialogAnswerer() { answered(); }
+    // Whether a dialog was answered; the answering stops.
+    bool answered()
+    {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+        return seen;
+    }
+
+private:
+    static BOOL CALLBACK pressYes(HWND window, LPARAM found)
+    {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t name[16] = L"";
+        GetClassNameW(window, name, ARRAYSIZE(name));
+        if (process != GetCurrentProcessId() || lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window))
+            return TRUE;
+        PostMessageW(window, WM_COMMAND, GetDlgItem(window, IDYES) ? IDYES : IDOK, 0);
+        *reinterpret_cast<bool*>(found) = true;
+        return FALSE;
+    }
+    void run()
+    {
+        bool found = false;
+        while (!stop && !found) {
+            Sleep(50);
+            EnumWindows(pressYes, reinterpret_cast<LPARAM>(&found));
+        }
+        seen = found;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<bool> seen{false};
+    std::thread worker;
+};
+
+// F2 edits the selected row's label and Delete deletes its item through the shell's verb, each
+// only where the sink leaves the key to the tree (a failure consumes it) and, for F2, where the
+// style allows label edits.
+TEST_F(ShellTreeControl, F2RenamesAndDeleteDeletesTheSelectedItemUnlessTheSinkTakesTheKey)
+{
+    DWORD cookie = 0;
+    ASSERT_EQ(S_OK, control->TreeAdvise(static_cast<INameSpaceTreeControlEvents*>(&sink), &cookie));
+    struct Case {
+        const char* what;
+        NSTCSTYLE style;
+        WPARAM key;
+        HRESULT answer;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"F2 left to the tree", 0, VK_F2, S_FALSE, true},
+        {"F2 answered S_OK", 0, VK_F2, S_OK, true},
+        {"F2 taken by the sink", 0, VK_F2, E_FAIL, false},
+        {"F2 without label edits", NSTCS_NOEDITLABELS, VK_F2, S_FALSE, false},
+        {"Delete taken by the sink", 0, VK_DELETE, E_NOTIMPL, false},
+        {"Delete left to the tree", 0, VK_DELETE, S_FALSE, true},
+    };
+    NSTCSTYLE base = 0;
+    ASSERT_EQ(S_OK, control->GetControlStyle(~0u, &base));
+    for (const Case& c : cases) {
+        files.add(L"doc.txt");
+        ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_NOEDITLABELS, c.style));
+        ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+        ASSERT_EQ(S_OK, control->SetItemState(files.item(L"doc.txt").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        sink.keyAnswers[c.key] = c.answer;
+        if (c.key == VK_F2) {
+            SendMessageW(tree, WM_KEYDOWN, VK_F2, 1);
+            HWND edit = TreeView_GetEditControl(tree);
+            EXPECT_EQ(c.acts, edit != nullptr) << c.what;
+            TreeView_EndEditLabelNow(tree, TRUE);
+        } else {
+            DialogAnswerer answerer;
+            SendMessageW(tree, WM_KEYDOWN, VK_DELETE, 1);
+            const bool gone = GetFileAttributesW(files.path(L"doc.txt").c_str()) == INVALID_FILE_ATTRIBUTES;
+            EXPECT_EQ(c.acts, gone) << c.what;
+            EXPECT_EQ(c.acts, answerer.answered()) << c.what << ": the shell asks first";
+        }
+        sink.keyAnswers.clear();
+        ASSERT_EQ(S_OK, control->RemoveAllRoots());
+    }
+    control->SetControlStyle(NSTCS_NOEDITLABELS, base);
+    control->TreeUnadvise(cookie);
+}
+
+// What the context menu showed, read while it is open; Rename is chosen there when it shows.
+struct MenuSeen {
+    std::vector<std::wstring> items;
+    bool choseRename = false;
+};
+MenuSeen* g_menuSeen = nullptr;
+
+void CALLBACK readMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowW(L"#32768", nullptr);
+    HMENU menu = popup && IsWindowVisible(popup) ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    if (!menu)
+        return;
+    KillTimer(nullptr, timer);
+    int rename = -1;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[128] = L"";
+        GetMenuStringW(menu, i, text, ARRAYSIZE(text), MF_BYPOSITION);
+        g_menuSeen->items.push_back(text);
+        if (lstrcmpW(text, L"Rena&me") == 0 || lstrcmpW(text, L"&Rename") == 0)
+            rename = i;
+    }
+    if (rename < 0) {
+        EndMenu();
+        return;
+    }
+    // Down from the top to Rename, then Enter, as a user's keys choose it.
+    for (int i = 0; i <= rename; ++i) {
+        const UINT id = GetMenuItemID(menu, i);
+        if (id != 0 || GetMenuStringW(menu, i, nullptr, 0, MF_BYPOSITION) > 0)
+            PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+    }
+    PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+    g_menuSeen->choseRename = true;
+}
+
+// The row's context menu has Rename where the item may be renamed and the style allows label
+// edits, under the flags Windows' control passes; choosing it starts the in-place edit.
+TEST_F(ShellTreeControl, TheContextMenuHasRenameWhichStartsTheLabelEdit)
+{
+    files.add(L"folder\\");
+    files.add(L"doc.txt");
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    struct Case {
+        const wchar_t* item;
+        NSTCSTYLE style;
+        bool renames;
+    };
+    const Case cases[] = {{L"doc.txt", 0, true}, {L"folder", 0, true}, {L"doc.txt", NSTCS_NOEDITLABELS, false}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(S_OK, control->SetControlStyle(NSTCS_NOEDITLABELS, c.style));
+        ASSERT_EQ(S_OK, control->SetItemState(files.item(c.item).get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+        MenuSeen seen;
+        g_menuSeen = &seen;
+        SetTimer(nullptr, 0, 100, readMenu);
+        SendMessageW(GetParent(tree), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
+        g_menuSeen = nullptr;
+        std::string shown;
+        for (const auto& text : seen.items)
+            shown += Narrow(text) + "|";
+        EXPECT_EQ(c.renames, seen.choseRename) << Narrow(c.item) << ": " << shown;
+        EXPECT_EQ(c.renames, TreeView_GetEditControl(tree) != nullptr) << Narrow(c.item) << ": " << shown;
+        TreeView_EndEditLabelNow(tree, TRUE);
+    }
+}
+
+// Typing a row's first letters selects it (the tree view's incremental search): a prefix finds
+// the first row it starts, and a letter typed again after a pause moves on to the next row it
+// starts, round to the first (the root's row, whose folder name starts with "s" too). Each line
+// types on from the row the line before selected.
+TEST_F(ShellTreeControl, TypingARowsFirstLettersSelectsIt)
+{
+    for (const wchar_t* name : {L"alpha", L"doc.txt", L"docs.txt", L"spare", L"spin", L"stem"})
+        files.add(name);
+    ASSERT_EQ(S_OK, control->AppendRoot(files.item().get(), allItems, NSTCRS_EXPANDED, nullptr));
+    ASSERT_EQ(S_OK, control->SetItemState(files.item(L"alpha").get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
+    struct Step {
+        const wchar_t* typed;
+        const wchar_t* selected;
+    };
+    const std::wstring rootName = nameOf(files.item().get());
+    ASSERT_EQ(L's', rootName[0]);
+    const Step steps[] = {{L"doc", L"doc.txt"}, {L"sp", L"spare"},       {L"s", L"spin"}, {L"s", L"stem"},
+                          {L"s", rootName.c_str()}, {L"s", L"spare"}, {L"al", L"alpha"}};
+    for (const Step& step : steps) {
+        Sleep(1100);  // the search starts again after a second without a key
+        for (const wchar_t* key = step.typed; *key; ++key)
+            SendMessageW(tree, WM_CHAR, *key, 1);
+        ComRef<IShellItemArray> selection;
+        ComRef<IShellItem> selected;
+        ASSERT_EQ(S_OK, control->GetSelectedItems(selection.put()));
+        selection->GetItemAt(0, selected.put());
+        EXPECT_EQ(step.selected, nameOf(selected.get())) << "typed " << Narrow(step.typed);
+    }
 }
 
 // Events of the sink, but keys and custom drawing, in the order they came.
