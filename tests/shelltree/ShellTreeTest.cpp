@@ -607,37 +607,42 @@ TEST_F(ShellTreeControl, F2RenamesAndDeleteDeletesTheSelectedItemUnlessTheSinkTa
 // What the context menu showed, read while it is open; Rename is chosen there when it shows.
 struct MenuSeen {
     std::vector<std::wstring> items;
+    int rename = -1;  // Rename's position, once the menu was read
     bool choseRename = false;
 };
 MenuSeen* g_menuSeen = nullptr;
 
+// Runs on a timer while the menu is open: reads it once, then moves down one item a tick, as a
+// user's keys do, until Rename is the highlighted item, and chooses it with Enter. Each step
+// waits for the menu to show the last one, so no key is sent ahead of the menu.
 void CALLBACK readMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND popup = FindWindowW(L"#32768", nullptr);
     HMENU menu = popup && IsWindowVisible(popup) ? reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
     if (!menu)
         return;
-    KillTimer(nullptr, timer);
-    int rename = -1;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        wchar_t text[128] = L"";
-        GetMenuStringW(menu, i, text, ARRAYSIZE(text), MF_BYPOSITION);
-        g_menuSeen->items.push_back(text);
-        if (lstrcmpW(text, L"Rena&me") == 0 || lstrcmpW(text, L"&Rename") == 0)
-            rename = i;
+    MenuSeen& seen = *g_menuSeen;
+    if (seen.items.empty()) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t text[128] = L"";
+            GetMenuStringW(menu, i, text, ARRAYSIZE(text), MF_BYPOSITION);
+            seen.items.push_back(text);
+            if (lstrcmpW(text, L"Rena&me") == 0 || lstrcmpW(text, L"&Rename") == 0)
+                seen.rename = i;
+        }
+        if (seen.rename < 0) {
+            KillTimer(nullptr, timer);
+            EndMenu();
+            return;
+        }
     }
-    if (rename < 0) {
-        EndMenu();
+    if (GetMenuState(menu, seen.rename, MF_BYPOSITION) & MF_HILITE) {
+        KillTimer(nullptr, timer);
+        PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+        seen.choseRename = true;
         return;
     }
-    // Down from the top to Rename, then Enter, as a user's keys choose it.
-    for (int i = 0; i <= rename; ++i) {
-        const UINT id = GetMenuItemID(menu, i);
-        if (id != 0 || GetMenuStringW(menu, i, nullptr, 0, MF_BYPOSITION) > 0)
-            PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
-    }
-    PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
-    g_menuSeen->choseRename = true;
+    PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
 }
 
 // The row's context menu has Rename where the item may be renamed and the style allows label
@@ -658,7 +663,7 @@ TEST_F(ShellTreeControl, TheContextMenuHasRenameWhichStartsTheLabelEdit)
         ASSERT_EQ(S_OK, control->SetItemState(files.item(c.item).get(), NSTCIS_SELECTED, NSTCIS_SELECTED));
         MenuSeen seen;
         g_menuSeen = &seen;
-        SetTimer(nullptr, 0, 100, readMenu);
+        SetTimer(nullptr, 0, 50, readMenu);
         SendMessageW(GetParent(tree), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(tree), -1);
         g_menuSeen = nullptr;
         std::string shown;
